@@ -24,7 +24,7 @@ TEST_F(FakeControllerTest, ScriptsGoToTheNextConnectionsInOrderThenTheDefault) {
 struct TriggerCase {
     const char* name;
     const char* behaviour;
-    std::vector<std::string> pieces;  // each reaches the controller on its own
+    std::vector<std::string> chunks;  // each reaches the controller on its own
     std::string answers;              // everything the controller sends back, in order
 };
 
@@ -36,10 +36,10 @@ const TriggerCase trigger_cases[] = {
     {"Accept", "accept: send 41; cmd 1: send 31", {"@1r1L"}, "A1"},
     {"Chunk", "each L: send 2e; chunk 2: send 43", {"@1r1L", "@1r2L", "@1r3L"}, "..C."},
     {"Bytes", "each L: send 2e; bytes 7: send 42", {"@1r1L", "@1r2L", "@1r3L"}, "..B."},
-    {"CommandSplitAcrossPieces", "cmd 2: send 4f; each L: send 2e", {"@1r", "1L@1", "r2", "L@1r3L"}, ".O.."},
+    {"CommandSplitAcrossChunks", "cmd 2: send 4f; each L: send 2e", {"@1r", "1L@1", "r2", "L@1r3L"}, ".O.."},
     {"EachLetter", "each S: send 53; each L: send 4c", {"@1r1L@1r12S", "@1r-5S"}, "LSS"},
     {"OnlyWholeCommandsCount", "each L: send 2e", {"@1rL@@1r1L", "1r2L@1r-3L"}, ".."},
-    {"TwoPiecesOfAnAnswer", "each S: send 41, sleep 100, send 42", {"@1r1S"}, "AB"},
+    {"AnswerInTwoSends", "each S: send 41, sleep 100, send 42", {"@1r1S"}, "AB"},
 };
 
 TEST_P(FakeControllerTrigger, AnswersInTheOrderOfTheRules) {
@@ -47,9 +47,9 @@ TEST_P(FakeControllerTrigger, AnswersInTheOrderOfTheRules) {
     fake.script(c.behaviour);
     Socket s = connect();
     std::size_t sent = 0;
-    for (const std::string& piece : c.pieces) {
-        ASSERT_EQ(INETSEND(s.get(), piece), static_cast<int>(piece.size()));
-        sent += piece.size();
+    for (const std::string& chunk : c.chunks) {
+        ASSERT_EQ(INETSEND(s.get(), chunk), static_cast<int>(chunk.size()));
+        sent += chunk.size();
         ASSERT_EQ(fake.wait_received(1, sent, 5000).bytes.size(), sent);
     }
     EXPECT_EQ(receive(s.get(), c.answers.size()), c.answers);
@@ -69,7 +69,7 @@ TEST_F(FakeControllerTest, FloodSendsTheRepeatingPattern) {
 
 TEST_F(FakeControllerTest, ResetIsReportedAsTheConnectionsState) {
     fake.script("accept: reset");
-    Socket s = connect();
+    Socket s = INETCONNECTIP("127.0.0.1", port);  // the reset may come before the connect ends
     EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::reset);
     EXPECT_EQ(fake.received(1).state, PeerState::reset);
 }

@@ -21,7 +21,7 @@ TEST_F(Transport, ConnectsAndTheTwoConnectionCommandsReachThePeer) {
     EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
     EXPECT_EQ(INETSEND(s.get(), "@1r2L"), 5);
     FakeController::Received r = fake.wait_received(1, 10, 5000);
-    EXPECT_EQ(r.bytes, "@1r1L@1r2L");  // as one piece of ten bytes or as two: nothing separates them
+    EXPECT_EQ(r.bytes, "@1r1L@1r2L");  // as one chunk of ten bytes or as two: nothing separates them
     EXPECT_EQ(r.state, PeerState::open);
     EXPECT_EQ(fake.connections(), 1);
 }
@@ -135,12 +135,11 @@ const ReceiveCase receive_cases[] = {
      {sends("@1r1S"), receives("  ", 2, 0, "AB"), receives("AB", 1, 0, "CB")}},
     {"SlowAnswerWithinTheBound", "each S: sleep 2000, send 4142", {sends("@1r1S"), receives("  ", 2, 0, "AB")}},
     {"PeerClosesInsteadOfAnswering", "accept: close", {sends("@1r1S"), receives("  ", 0, -2, "  ")}},
-    {"PeerResetsAndSendsFailWithoutEndingTheProcess",
-     "accept: reset",
-     {receives("  ", -1, platform_code, "  "), send_fails("@1r1S"), send_fails("@1r1S")}},
-    {"PeerResetsAfterTheThirdCommand",
+    // A reset after the accept could come before the connect sees its own end, and fail it.
+    {"PeerResetsThenSendsFailWithoutEndingTheProcess",
      "cmd 3: reset",
-     {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, platform_code, "  ")}},
+     {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, platform_code, "  "), send_fails("@1r1S"),
+      send_fails("@1r1S")}},
     {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, -1, "  ")}},
     {"EmptyBufferTakesNothing", "accept: send 41", {receives("", 0, 0, ""), receives("  ", 1, 0, "A ")}},
 };
@@ -185,10 +184,10 @@ TEST_F(Transport, EmptyTextSendsNothingAndLeavesTheCodeZero) {
 TEST_F(Transport, SendToAPeerThatStopsReadingEndsAfterTheBound) {
     fake.script("accept: noread");
     Socket s = connect();
-    const std::string piece(64 * 1024, 'x');
+    const std::string block(64 * 1024, 'x');
     int result = 0;
     long long accepted = 0;
-    for (int i = 0; i < 20000 && (result = INETSEND(s.get(), piece)) > 0; ++i) accepted += result;
+    for (int i = 0; i < 20000 && (result = INETSEND(s.get(), block)) > 0; ++i) accepted += result;
     EXPECT_EQ(result, -1);
     expect_code(*s, -1);
     EXPECT_GT(accepted, 0);

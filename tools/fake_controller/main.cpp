@@ -24,14 +24,15 @@
 // the reset action). After noread the connection is no longer watched and stays open.
 //
 // Behaviour: rules separated by ';', each "TRIGGER: ACTION[, ACTION...]"; "silent" or nothing = no rule.
-//   triggers: accept | bytes K (received total reaches K) | chunk K (after the K-th received piece)
+//   triggers: accept | bytes K (received total reaches K) | chunk K (after the K-th received chunk)
 //             | cmd K (after the K-th complete command) | each S (after every command with letter S)
 //   actions:  send HEX | sleep MS | close (sends end of stream; what the peer still sends is read
 //             and recorded until it closes too) | reset (SO_LINGER 0, close) | noread (stop reading
 //             for good) | flood N (N bytes 'a'..'z' repeating)
 // A command is "@1r", digits or minus signs, one letter, found in the stream however TCP splits it.
-// Within one received piece: command rules fire first (per command, rules in written order), then
+// Within one received chunk: command rules fire first (per command, rules in written order), then
 // bytes rules, then chunk rules. Actions run on the connection's own thread, in order.
+// "accept: reset" may reach the client before its connect has seen its own end, and so fail it.
 //   e.g. "each S: send 4142"   "accept: close"   "cmd 3: reset"   "each S: send 41, sleep 300, send 42"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -199,7 +200,7 @@ Next run(Conn& c, const std::vector<Action>& actions) {
     return next;
 }
 
-// Fires the rules that one received piece (or the accept, when bytes is null) triggers.
+// Fires the rules that one received chunk (or the accept, when bytes is null) triggers.
 Next fire(Conn& c, const std::string* bytes) {
     std::vector<const Rule*> due;
     {
