@@ -79,7 +79,8 @@ class EditModel {
   // A character typed with Ctrl held (AltGr included): only the flag rules apply here.
   virtual EditAction CtrlChar(char c) = 0;
   virtual EditAction Key(EditKey key, KeyModifiers mods = {}) = 0;
-  // The clipboard's text; it ends at its first zero byte.
+  // Every paste (Ctrl+V, Shift+Insert, the edit menu: WM_PASTE) comes here instead of going to
+  // the platform. The clipboard's text ends at its first zero byte.
   virtual EditAction Paste(std::string_view clipboard) = 0;
   virtual EditAction FocusGained() = 0;
   EditAction FocusLost();
