@@ -72,6 +72,11 @@ std::string current_test_name() {
   return std::string(info->test_suite_name()) + "-" + info->name();
 }
 
+BOOL CALLBACK collect(HWND hwnd, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+  return TRUE;
+}
+
 std::string last_failure;
 std::string failure_test;
 int failure_count = 0;
@@ -151,15 +156,16 @@ std::vector<HWND> top_windows(DWORD pid, bool visible_only) {
     bool visible_only;
     std::vector<HWND> found;
   } search{pid, visible_only, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD owner_pid = 0;
-        GetWindowThreadProcessId(hwnd, &owner_pid);
-        if (owner_pid == s->pid && (!s->visible_only || IsWindowVisible(hwnd))) s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  struct Callback {
+    static BOOL CALLBACK each(HWND hwnd, LPARAM lp) {
+      auto* s = reinterpret_cast<Search*>(lp);
+      DWORD owner_pid = 0;
+      GetWindowThreadProcessId(hwnd, &owner_pid);
+      if (owner_pid == s->pid && (!s->visible_only || IsWindowVisible(hwnd))) s->found.push_back(hwnd);
+      return TRUE;
+    }
+  };
+  EnumWindows(Callback::each, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -183,13 +189,7 @@ HWND wait_window(DWORD pid, const std::string& title, const char* cls, int timeo
 
 std::vector<HWND> children(HWND parent) {
   std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, collect, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -273,13 +273,7 @@ namespace {
 // Visible windows of the thread, top-level ones and their children.
 std::vector<HWND> thread_windows(DWORD tid) {
   std::vector<HWND> found;
-  EnumThreadWindows(
-      tid,
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(tid, collect, reinterpret_cast<LPARAM>(&found));
   std::vector<HWND> all;
   for (HWND top : found) {
     if (!IsWindowVisible(top)) continue;

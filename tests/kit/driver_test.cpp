@@ -180,7 +180,7 @@ TEST_F(Driver, ClickPressesTheButtonUnderTheCursor) {
   for (int i = 2; i <= 4; ++i) {
     drv::click(button);
     drv::settle(button);
-    EXPECT_EQ(drv::text(label), "cliques: " + std::to_string(i));
+    EXPECT_EQ(drv::text(label), std::string("cliques: ").append(std::to_string(i)));
   }
 
   // Pressed on the button, released outside it: no click, as for an operator.
