@@ -317,7 +317,7 @@ bool detail::drain(HWND target, DWORD timeout_ms, std::string* why) {
   if (!tid) return true;
   HWND marker = nullptr;
   for (HWND candidate : {GetAncestor(target, GA_ROOT), target}) {
-    if (candidate && arm(candidate)) {
+    if (candidate && GetWindowThreadProcessId(candidate, nullptr) == tid && arm(candidate)) {
       marker = candidate;
       break;
     }
@@ -373,10 +373,17 @@ bool activate(HWND hwnd, int timeout_ms) {
       },
       timeout_ms);
   // The thread reports itself active before it has handled WM_ACTIVATE, where the focus is set.
-  if (done && detail::drain(root, kAnswerMs)) return true;
-  fail("activate: " + describe(root) + " did not become the active window within " + std::to_string(timeout_ms) +
-       " ms; the foreground window is " + describe(GetForegroundWindow()));
-  return false;
+  if (!done) {
+    fail("activate: " + describe(root) + " did not become the active window within " + std::to_string(timeout_ms) +
+         " ms; the foreground window is " + describe(GetForegroundWindow()));
+    return false;
+  }
+  std::string why;
+  if (!detail::drain(root, kAnswerMs, &why)) {
+    fail("activate: " + describe(root) + " became active, but its thread " + why);
+    return false;
+  }
+  return true;
 }
 
 HWND wait_message_box(DWORD pid, int timeout_ms, const std::string& title) {

@@ -41,7 +41,8 @@ class Process {
 bool wait_until(const std::function<bool()>& cond, int timeout_ms = 5000);
 
 // Windows, found among the visible top-level windows of a process. An empty title matches any title;
-// cls, when given, must match the class name exactly.
+// cls, when given, must match the class name exactly. A window just found may still be handling its
+// own activation: settle() it before sending input.
 HWND wait_window(DWORD pid, const std::string& title, const char* cls = nullptr, int timeout_ms = 10000);
 HWND find_window(DWORD pid, const std::string& title, const char* cls = nullptr);  // no wait
 std::vector<HWND> top_windows(DWORD pid, bool visible_only = true);
@@ -54,14 +55,16 @@ bool visible(HWND);
 RECT window_rect(HWND);                          // screen coordinates
 RECT client_rect_screen(HWND);                   // the client area in screen coordinates
 HWND owner(HWND);                                // GetWindow(GW_OWNER)
+// Under Wine a thread that is not in the foreground reports no focus window.
 HWND focus_of(HWND any_window_of_thread);        // GetGUIThreadInfo(...).hwndFocus
 HWND active_of(HWND any_window_of_thread);       // GetGUIThreadInfo(...).hwndActive
 HWND foreground();                               // the desktop's foreground window
 bool wait_focus(HWND expected, int timeout_ms = 5000);
 bool wait_text(HWND window, const std::string& expected, int timeout_ms = 5000);
 bool wait_gone(HWND window, int timeout_ms = 5000);  // destroyed or hidden
-// Returns once target's thread has handled the input already sent (and what that input posted).
-// Fails the test if the thread does not answer within 5 s.
+// Returns once target's thread has handled the input already sent (and what that input posted),
+// also while it runs a modal loop such as a message box. Waits out a thread that is busy (up to 5 s,
+// then fails the test), so call it after a deliberate block, not during one.
 void settle(HWND target);
 // Brings the top-level window of hwnd to the foreground and waits until it is the active window
 // of its thread. Keyboard input goes to the foreground window, so call this before typing.
@@ -73,6 +76,9 @@ bool activate(HWND hwnd, int timeout_ms = 5000);
 void key_down(WORD vk);
 void key_up(WORD vk);
 void tap(WORD vk);
+// Releases the keys pressed with key_down and the mouse button pressed with mouse_down; runs by
+// itself at the end of every test, so a test that stops halfway leaves nothing held.
+void release_all();
 void chord(std::initializer_list<WORD> keys);    // press in order, release in reverse
 // One key press per character (with Shift where the layout needs it); '\n' is Enter, '\t' Tab.
 // A character that no key of the layout produces (such as 0xE9) goes as a Unicode key packet.
@@ -84,7 +90,7 @@ void mouse_up(POINT screen);
 void click(HWND control);                        // press and release at its centre
 void click_at(POINT screen);
 POINT center(HWND);                              // of the window rectangle, screen coordinates
-POINT cursor();                                  // GetCursorPos
+POINT cursor();                                  // GetCursorPos: under Wine up to 100 ms behind a move
 
 // Message boxes of the program: class "#32770", title "Aviso do Sistema" by default.
 HWND wait_message_box(DWORD pid, int timeout_ms = 10000, const std::string& title = "Aviso do Sistema");
@@ -99,6 +105,9 @@ std::string screenshot_path(const std::string& name);  // where screenshot(name)
 void fail(const std::string& message);
 std::string last_failure_screenshot();           // path written by the latest failure, or ""
 // Pixel colour at a screen point, read from the desktop (for "painted before a blocking wait" checks).
+// Under Wine, painting reaches the screen some milliseconds later, and only once the painting thread
+// waits for messages (even with a zero timeout) or paints again 50 ms after it last did: poll with
+// wait_until, never read once.
 COLORREF pixel(POINT screen);
 
 // "HWND 0x... class "Edit" id 101 text "abc"", for failure messages.

@@ -1,6 +1,11 @@
 #include "driver/driver.h"
 #include "driver/detail.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace drv {
 namespace {
 
@@ -20,6 +25,11 @@ bool is_extended(WORD vk) {
       return false;
   }
 }
+
+// Keys pressed with key_down and not released yet, and whether the left button is down: released
+// when a test ends, so that a test stopped halfway does not leave F4 or Shift held for the next.
+std::vector<WORD> held;
+bool button_down = false;
 
 void send_key(WORD vk, bool up) {
   INPUT input{};
@@ -55,10 +65,37 @@ void send_mouse(POINT at, DWORD flags) {
   send(input);
 }
 
+class ReleaseAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { release_all(); }
+};
+
+[[maybe_unused]] const bool listening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseAtTestEnd);
+  return true;
+}();
+
 }  // namespace
 
-void key_down(WORD vk) { send_key(vk, false); }
-void key_up(WORD vk) { send_key(vk, true); }
+void key_down(WORD vk) {
+  send_key(vk, false);
+  held.push_back(vk);
+}
+
+void key_up(WORD vk) {
+  send_key(vk, true);
+  held.erase(std::remove(held.begin(), held.end(), vk), held.end());
+}
+
+void release_all() {
+  while (!held.empty()) key_up(held.back());
+  if (button_down) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(input);
+    button_down = false;
+  }
+}
 
 void tap(WORD vk) {
   send_key(vk, false);
@@ -73,12 +110,14 @@ void chord(std::initializer_list<WORD> keys) {
 // Paced like an operator: each character is handled before the next one is pressed, so whatever a
 // key changes (focus, a new window) is in place for the next. Nothing waits after the last one.
 void type(const std::string& text) {
+  bool paced = true;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (i > 0) {
+    if (i > 0 && paced) {
       HWND target = GetForegroundWindow();
       if (HWND focus = focus_of(target)) target = focus;
-      if (target) detail::drain(target, 5000);
+      // A program that stopped answering gets the rest at once rather than 5 s per character.
+      if (target) paced = detail::drain(target, 5000);
     }
     if (c == '\n') {
       tap(VK_RETURN);
@@ -112,11 +151,13 @@ void mouse_move(POINT screen) {
 void mouse_down(POINT screen) {
   mouse_move(screen);
   send_mouse(screen, MOUSEEVENTF_LEFTDOWN);
+  button_down = true;
 }
 
 void mouse_up(POINT screen) {
   mouse_move(screen);
   send_mouse(screen, MOUSEEVENTF_LEFTUP);
+  button_down = false;
 }
 
 void click_at(POINT screen) {

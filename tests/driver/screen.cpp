@@ -84,6 +84,7 @@ void screenshot(const std::string& name) {
   Capture c = capture(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                       GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), 24);
   std::string path = screenshot_path(name);
+  if (const char* dir = std::getenv("RELAY_SCREENSHOT_DIR"); dir && *dir) CreateDirectoryA(dir, nullptr);
   if (c.bits.empty() || !write_bmp(path, c)) {
     ADD_FAILURE() << "could not save the screenshot " << path;
   }

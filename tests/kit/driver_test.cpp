@@ -116,7 +116,31 @@ TEST_F(Driver, ChordsAndHeldKeysApplyModifiers) {
   drv::tap(VK_DELETE);
   drv::settle(edit);
   EXPECT_EQ(drv::text(edit), "");
-  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+bool left_shift_held = false;
+
+TEST_F(Driver, KeysLeftHeldAreReleasedWhenTheTestEnds) {
+  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  drv::key_down(VK_SHIFT);
+  drv::key_down(VK_F4);
+  drv::tap('A');
+  drv::settle(edit);
+  EXPECT_EQ(drv::text(edit), "A");
+  EXPECT_NE(GetAsyncKeyState(VK_F4) & 0x8000, 0);
+  drv::release_all();
+  EXPECT_EQ(GetAsyncKeyState(VK_F4) & 0x8000, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+  drv::key_down(VK_SHIFT);  // left for the end of the test
+  left_shift_held = true;
+}
+
+TEST_F(Driver, NothingIsHeldFromTheTestBefore) {
+  if (!left_shift_held) GTEST_SKIP() << "runs after KeysLeftHeldAreReleasedWhenTheTestEnds";
+  EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+  ASSERT_NO_FATAL_FAILURE(type_into_edit("a"));
+  EXPECT_EQ(drv::text(edit), "a");
 }
 
 TEST_F(Driver, SettleMakesEveryKeyVisibleAtOnce) {
@@ -231,6 +255,7 @@ TEST_F(Driver, FindsReadsAndDismissesTheMessageBox) {
   EXPECT_EQ(drv::message_text(box), "Rel\xE9: 7");
   EXPECT_EQ(drv::owner(box), main);
   EXPECT_FALSE(drv::enabled(main));
+  drv::settle(main);  // served by the box's modal loop
   ASSERT_TRUE(drv::wait_until([&] { return drv::foreground() == box; }));
   EXPECT_EQ(drv::active_of(main), box);
   HWND focus = drv::focus_of(box);
@@ -274,6 +299,7 @@ TEST_F(Driver, ActivateMovesKeyboardInputBetweenPrograms) {
     drv::settle(edit);
     ASSERT_TRUE(drv::activate(other_main));
     EXPECT_EQ(drv::focus_of(other_main), other_edit);
+    EXPECT_EQ(drv::focus_of(main), nullptr);  // under Wine a thread in the background has no focus
     drv::type("b");
     drv::settle(other_edit);
   }
