@@ -86,6 +86,24 @@ void key_up(WORD vk) {
   held.erase(std::remove(held.begin(), held.end(), vk), held.end());
 }
 
+// When the pointer enters a window, or a window gets the X focus, Wine brings its key state in line
+// with the X keyboard, which knows nothing of injected keys: a key held with key_down comes up by
+// itself. So after the program has read those X events (a second pass of its message loop), any
+// held key found up is pressed again: the program sees it go up and down, and it is down for
+// whatever input comes next, as for an operator who keeps it pressed.
+void detail::keep_held(HWND target) {
+  if (held.empty()) return;
+  drain(target, 1000);
+  bool pressed = false;
+  for (WORD vk : held) {
+    if (!(GetAsyncKeyState(vk) & 0x8000)) {
+      send_key(vk, false);
+      pressed = true;
+    }
+  }
+  if (pressed) drain(target, 1000);
+}
+
 void release_all() {
   while (!held.empty()) key_up(held.back());
   if (button_down) {
@@ -145,7 +163,10 @@ void type(const std::string& text) {
 // sent (bounded, so that a blocked program only delays the input).
 void mouse_move(POINT screen) {
   send_mouse(screen, 0);
-  if (HWND under = WindowFromPoint(screen)) detail::drain(under, 1000);
+  if (HWND under = WindowFromPoint(screen)) {
+    detail::drain(under, 1000);
+    detail::keep_held(under);
+  }
 }
 
 void mouse_down(POINT screen) {

@@ -61,7 +61,7 @@ TEST_F(Driver, FindsTheProgramWindowAndItsControls) {
   EXPECT_EQ(drv::text(item(t::kNotice)), "Aviso");
   EXPECT_EQ(drv::text(item(t::kCountLabel)), "cliques: 0");
   EXPECT_EQ(drv::child_by_id(main, 999), nullptr);
-  EXPECT_EQ(drv::children(main).size(), 9u);
+  EXPECT_EQ(drv::children(main).size(), 10u);
   EXPECT_EQ(drv::owner(main), nullptr);
 
   RECT client = drv::client_rect_screen(main);
@@ -117,6 +117,35 @@ TEST_F(Driver, ChordsAndHeldKeysApplyModifiers) {
   drv::settle(edit);
   EXPECT_EQ(drv::text(edit), "");
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+// Wine lets a held key go when the pointer enters a window or a window gets the focus; the driver
+// presses it again, so that the program still sees it down at the next input.
+TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesAndActivation) {
+  HWND count = item(t::kCount);
+  HWND keys = item(t::kKeysLabel);
+  RECT frame = drv::window_rect(main);
+  drv::mouse_move(POINT{frame.right + 100, frame.bottom + 100});  // out on the desktop
+  drv::key_down(VK_F4);
+  drv::settle(main);
+  drv::click(count);
+  drv::settle(main);
+  EXPECT_EQ(drv::text(keys), "F4");
+
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), t::kTitle);
+  ASSERT_NE(other_main, nullptr);
+  ASSERT_TRUE(drv::activate(other_main));
+  ASSERT_TRUE(drv::activate(main));
+  drv::click(count);
+  drv::settle(main);
+  EXPECT_EQ(drv::text(keys), "F4");
+  EXPECT_EQ(drv::text(item(t::kCountLabel)), "cliques: 2");
+
+  drv::key_up(VK_F4);
+  drv::click(count);
+  drv::settle(main);
+  EXPECT_EQ(drv::text(keys), "");
 }
 
 bool left_shift_held = false;

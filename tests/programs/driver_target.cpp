@@ -39,6 +39,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       add(hwnd, "STATIC", "cliques: 0", 0, kCountLabel, 10, 80, 180, 20);
       add(hwnd, "STATIC", "", 0, kClickLabel, 200, 80, 190, 20);
       add(hwnd, "STATIC", "", 0, kStatusLabel, 10, 104, 180, 20);
+      add(hwnd, "STATIC", "", 0, kKeysLabel, 200, 104, 190, 20);
       return 0;
     case WM_ACTIVATE:
       // A plain window does not keep its focused control across activation; a dialog would.
@@ -74,6 +75,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           return 0;
         case kCount:
           SetDlgItemTextA(hwnd, kCountLabel, ("cliques: " + std::to_string(++count)).c_str());
+          SetDlgItemTextA(hwnd, kKeysLabel, GetKeyState(VK_F4) < 0 ? "F4" : "");
           return 0;
         case kBlock: {
           // Painted at once, then the thread blocks: what a screenshot taken meanwhile can show.

@@ -22,6 +22,7 @@ enum Id {
   kCountLabel = 301,
   kClickLabel = 302,  // "x,y" of the last left button press on the background, client coordinates
   kStatusLabel = 303,
+  kKeysLabel = 304,   // "F4" when F4 was down (GetKeyState) at the last "Contar", else empty
 };
 constexpr int kBlockMs = 1500;
 
