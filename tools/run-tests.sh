@@ -102,6 +102,12 @@ for exe in "$root"/build/windows-x86/bin/*.exe; do
   [ -e "$exe" ] && check "windows-x86.$(basename "$exe")" check_pe32 "$exe"
 done
 
+# The shipped program and its x64 twin carry their icon, manifest and version information.
+for b in windows-x64 windows-x86; do
+  exe=$root/build/$b/bin/relaytest.exe
+  [ -e "$exe" ] && check "$b.resources" "$root/tools/check-resources.sh" "$exe"
+done
+
 echo
 if [ ${#failures[@]} -gt 0 ]; then
   echo "Failures:"
