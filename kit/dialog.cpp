@@ -101,6 +101,7 @@ void HDialog::Activate(bool modeless) {
   if (!hwnd) return;
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+  kit::FlushPainting();
 }
 
 void HDialog::Close() {

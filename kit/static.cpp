@@ -20,6 +20,9 @@ void HStatic::SetText(const std::string& text) {
   AutoSize();
   // Set even when equal: the label is repainted with it.
   SetDlgItemTextA(parent().handle(), id(), text_.c_str());
+  // On screen now: the caller may block without handling messages (the busy notice does).
+  UpdateWindow(handle());
+  kit::FlushPainting();
 }
 
 void HStatic::AutoSize() {

@@ -21,4 +21,9 @@ struct GdiDeleter {
 template <class Handle>
 using GdiOwner = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
 
+// Puts what this thread has drawn on the screen now, handling no message. Under Wine a window's
+// drawing reaches the screen only when its thread next waits for messages (GdiFlush was not
+// enough), so a program that blocks right after painting would show a half-drawn window.
+inline void FlushPainting() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+
 }  // namespace kit
