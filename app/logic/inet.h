@@ -1,0 +1,67 @@
+#pragma once
+// TCP client transport to the relay controller. Results and codes, never exceptions:
+// callers look only at the sign of a send's or receive's result and at a connect's code.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/logic/socket_shim.h"
+
+// Every wait ends after this long, so an unanswering controller never freezes the console for good.
+// Expired connect: code 2. Expired send wait: -1, code -1. Expired receive wait: 0, code -1.
+inline constexpr int inet_connect_wait_ms = 5000;
+inline constexpr int inet_send_wait_ms = 5000;
+inline constexpr int inet_recv_wait_ms = 5000;
+
+class Connection;
+using Socket = std::unique_ptr<Connection>;  // empty = no connection
+
+Socket INETCONNECTIP(std::string_view address, long long port);
+int INETSEND(Connection* connection, std::string_view text);
+int INETRECV(Connection* connection, std::string& buffer);
+int INETCLOSE(Connection* connection);
+
+// One connect attempt's record. Its holder owns it; destroying it shuts down and closes a socket
+// it still holds and leaves the start count alone. A failed attempt keeps no socket.
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    int error_code() const { return code_; }
+    const std::string& error_text() const { return text_; }
+    std::uint32_t peer_address() const { return address_; }  // network byte order
+    std::uint16_t peer_port() const { return port_; }        // network byte order
+    bool has_socket() const { return socket_ != sock::invalid; }
+
+private:
+    friend Socket INETCONNECTIP(std::string_view, long long);
+    friend int INETSEND(Connection*, std::string_view);
+    friend int INETRECV(Connection*, std::string&);
+    friend int INETCLOSE(Connection*);
+
+    void set_error(int code, std::string text);
+    void set_platform_error(int error);
+    int release();
+
+    sock::handle socket_ = sock::invalid;
+    std::uint32_t address_ = 0;
+    std::uint16_t port_ = 0;
+    int code_ = 0;
+    std::string text_;
+};
+
+int INETERRORCODE(const Connection& connection);
+
+// Process-wide start count, never below zero; the layer starts on 0 -> 1 and stops on 1 -> 0.
+void INETINIT();
+void INETCLEANUP();
+int inet_start_count();
+
+// The dotted text before any trailing blanks, by the platform's inet_addr rules; never a name
+// lookup. nullopt when there is no usable address (inet_addr's INADDR_NONE). Network byte order.
+std::optional<std::uint32_t> inet_address(std::string_view text);
