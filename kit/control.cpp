@@ -1,5 +1,7 @@
 #include "kit/control.h"
 
+#include <algorithm>
+
 #include "kit/dialog.h"
 #include "kit/font.h"
 
@@ -56,4 +58,42 @@ void HControl::Bind(HWND dialog) {
   SetWindowPos(hwnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (init_) init_(*this);
   Setup();
+}
+
+namespace {
+
+bool TakesFocus(const HControl& c) {
+  HWND h = c.handle();
+  return h && (GetWindowLongPtrA(h, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(h) && IsWindowVisible(h);
+}
+
+}  // namespace
+
+void HControl::Enable() {
+  if (!hwnd_) return;
+  bool wasDisabled = !IsWindowEnabled(hwnd_);
+  EnableWindow(hwnd_, TRUE);
+  if (!wasDisabled || !parent_.navigated() || !TakesFocus(*this)) return;
+  const auto& all = parent_.aControls();
+  HWND focus = GetFocus();
+  auto mine = std::find_if(all.begin(), all.end(), [this](const auto& c) { return c.get() == this; });
+  auto focused = std::find_if(all.begin(), all.end(), [focus](const auto& c) { return focus && c->handle() == focus; });
+  if (focused != all.end() && mine < focused)
+    SendMessageA(parent_.handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd_), TRUE);
+}
+
+void HControl::Disable() {
+  if (!hwnd_) return;
+  if (GetFocus() == hwnd_) {
+    const auto& all = parent_.aControls();
+    auto mine = std::find_if(all.begin(), all.end(), [this](const auto& c) { return c.get() == this; });
+    std::size_t start = static_cast<std::size_t>(mine - all.begin());
+    for (std::size_t step = 1; step < all.size(); ++step) {
+      const HControl& next = *all[(start + step) % all.size()];
+      if (!TakesFocus(next)) continue;
+      SendMessageA(parent_.handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next.handle()), TRUE);
+      break;
+    }
+  }
+  EnableWindow(hwnd_, FALSE);
 }

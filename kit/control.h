@@ -52,8 +52,12 @@ class HControl {
   // The font the control draws with: its own, else its dialog's; null means the system font.
   HFONT EffectiveFont() const;
 
-  void Enable() { EnableWindow(hwnd_, TRUE); }
-  void Disable() { EnableWindow(hwnd_, FALSE); }
+  // Enable keeps the focus where it is, except once the dialog's keyboard navigation has moved
+  // it: then a control that was disabled, is a tab stop and comes before the focused control in
+  // creation order takes the focus. Disable of the focused control first moves the focus to the
+  // next enabled tab stop in creation order, wrapping round.
+  void Enable();
+  void Disable();
 
   // Registers the control in its dialog under `name`; a later registration of the name replaces it.
   void Name(const std::string& name);

@@ -138,6 +138,10 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Close();
       return TRUE;
+    case WM_NEXTDLGCTL:
+      // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
+      if (!LOWORD(lparam)) navigated_ = true;
+      return FALSE;
     case WM_SYSCOMMAND:
       // Honoured: left to the platform, which turns it into WM_CLOSE.
       return (wparam & 0xFFF0) == SC_CLOSE && !settings_.lClosable;
@@ -165,8 +169,13 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return FALSE;
 }
 
+void HDialog::NavigateFocus(bool previous) {
+  if (hwnd_) SendMessageA(hwnd_, WM_NEXTDLGCTL, previous, FALSE);
+}
+
 void HDialog::Init(HWND hwnd) {
   hwnd_ = hwnd;
+  navigated_ = false;
   SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
   if (settings_.icon && settings_.icon->handle())
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));

@@ -52,6 +52,12 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // its loop, after the running action) and a modeless one destroyed before Close returns.
   void Close();
 
+  // Moves the focus to the next (previous) tab stop, as Tab (Shift+Tab) does.
+  void NavigateFocus(bool previous);
+  // The window's keyboard navigation (Tab, Shift+Tab, Enter moving on, arrows on buttons, a full
+  // field passing on) has moved the focus since the window opened.
+  bool navigated() const { return navigated_; }
+
   HWND handle() const { return hwnd_; }
   bool modeless() const { return modeless_; }
   const Settings& settings() const { return settings_; }
@@ -83,4 +89,5 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HWND hwnd_ = nullptr;
   bool modeless_ = false;
   bool ended_ = false;
+  bool navigated_ = false;
 };
