@@ -1,9 +1,10 @@
 #include "kit/tooltip.h"
 
-#include <commctrl.h>
-
 #include "kit/control.h"
 #include "kit/dialog.h"
+#include "kit/win.h"
+
+#include <commctrl.h>
 
 namespace {
 
