@@ -52,6 +52,11 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // its loop, after the running action) and a modeless one destroyed before Close returns.
   void Close();
 
+  // The keyboard's focus move, as Tab does it: from `from` to the next (or previous) enabled tab
+  // stop. KeyboardNavigated then holds until the window next opens.
+  void NavigateFocus(HWND from, bool forward);
+  bool KeyboardNavigated() const { return keyboardNavigated_; }
+
   HWND handle() const { return hwnd_; }
   bool modeless() const { return modeless_; }
   const Settings& settings() const { return settings_; }
@@ -83,4 +88,5 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HWND hwnd_ = nullptr;
   bool modeless_ = false;
   bool ended_ = false;
+  bool keyboardNavigated_ = false;
 };
