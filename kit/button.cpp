@@ -249,11 +249,11 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
           return 0;
         case VK_RIGHT:
         case VK_DOWN:
-          parent().NavigateFocus(false);
+          parent().NavigateFocus(hwnd, true);
           return 0;
         case VK_LEFT:
         case VK_UP:
-          parent().NavigateFocus(true);
+          parent().NavigateFocus(hwnd, false);
           return 0;
       }
       break;

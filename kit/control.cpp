@@ -73,7 +73,7 @@ void HControl::Enable() {
   if (!hwnd_) return;
   bool wasDisabled = !IsWindowEnabled(hwnd_);
   EnableWindow(hwnd_, TRUE);
-  if (!wasDisabled || !parent_.navigated() || !TakesFocus(*this)) return;
+  if (!wasDisabled || !parent_.KeyboardNavigated() || !TakesFocus(*this)) return;
   const auto& all = parent_.aControls();
   HWND focus = GetFocus();
   auto mine = std::find_if(all.begin(), all.end(), [this](const auto& c) { return c.get() == this; });

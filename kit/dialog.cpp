@@ -140,7 +140,7 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_NEXTDLGCTL:
       // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
-      if (!LOWORD(lparam)) navigated_ = true;
+      if (!LOWORD(lparam)) keyboardNavigated_ = true;
       return FALSE;
     case WM_SYSCOMMAND:
       // Honoured: left to the platform, which turns it into WM_CLOSE.
@@ -169,13 +169,17 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   return FALSE;
 }
 
-void HDialog::NavigateFocus(bool previous) {
-  if (hwnd_) SendMessageA(hwnd_, WM_NEXTDLGCTL, previous, FALSE);
+void HDialog::NavigateFocus(HWND from, bool forward) {
+  if (!hwnd_) return;
+  HWND next = GetNextDlgTabItem(hwnd_, from, !forward);
+  if (!next) return;
+  keyboardNavigated_ = true;
+  SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
 void HDialog::Init(HWND hwnd) {
   hwnd_ = hwnd;
-  navigated_ = false;
+  keyboardNavigated_ = false;
   SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
   if (settings_.icon && settings_.icon->handle())
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));
@@ -200,7 +204,7 @@ bool HDialog::Command(int id, WORD code) {
     if (settings_.lExitOnEnter)
       Close();
     else if (settings_.enterMovesFocus)
-      SendMessageA(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+      NavigateFocus(GetFocus(), true);
     return true;
   }
   return false;

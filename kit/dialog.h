@@ -52,11 +52,10 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // its loop, after the running action) and a modeless one destroyed before Close returns.
   void Close();
 
-  // Moves the focus to the next (previous) tab stop, as Tab (Shift+Tab) does.
-  void NavigateFocus(bool previous);
-  // The window's keyboard navigation (Tab, Shift+Tab, Enter moving on, arrows on buttons, a full
-  // field passing on) has moved the focus since the window opened.
-  bool navigated() const { return navigated_; }
+  // The keyboard's focus move, as Tab does it: from `from` to the next (or previous) enabled tab
+  // stop. KeyboardNavigated then holds until the window next opens.
+  void NavigateFocus(HWND from, bool forward);
+  bool KeyboardNavigated() const { return keyboardNavigated_; }
 
   HWND handle() const { return hwnd_; }
   bool modeless() const { return modeless_; }
@@ -89,5 +88,5 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HWND hwnd_ = nullptr;
   bool modeless_ = false;
   bool ended_ = false;
-  bool navigated_ = false;
+  bool keyboardNavigated_ = false;
 };
