@@ -269,6 +269,9 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CHAR:
       if (wparam == '\r' || wparam == ' ') return 0;
       break;
+    case WM_LBUTTONDBLCLK:
+      // Every release over the button presses it, the second of a double click too.
+      return CallWindowProcA(platformProc_, hwnd, WM_LBUTTONDOWN, wparam, lparam);
     case WM_KILLFOCUS:
       if (pushedBy_) {
         pushedBy_ = 0;

@@ -43,6 +43,7 @@ bool IsElapsed(const std::string& line) {
 
 TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   FakeController fake;
+  fake.clear();
   fake.script("each S: send 4f4b");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
@@ -73,6 +74,7 @@ TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
 
 TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
@@ -86,6 +88,7 @@ TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
 
 TEST(Connect, RefusedChangesNoControlAndASecondAttemptWorks) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   ui::TypePort(c, fake.refused_port());
@@ -100,6 +103,7 @@ TEST(Connect, RefusedChangesNoControlAndASecondAttemptWorks) {
 
 TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
   FakeController fake;
+  fake.clear();
   {
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
@@ -124,6 +128,7 @@ TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
 
 TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
   FakeController fake;
+  fake.clear();
   fake.script("accept: close");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
@@ -133,6 +138,7 @@ TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
 
 TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   Connect(c);
@@ -144,7 +150,7 @@ TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::closed);
   drv::screenshot("console-desconectado");
   drv::dismiss(box);
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kIP)); }, kWait));
+  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));  // the last step
   ExpectConfiguration(c, kDisconnected, "after Desconectado");
   // Connect again: the socket layer starts afresh.
   drv::click(c.control(ui::kConectar));
@@ -164,6 +170,7 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
 
 TEST(RelayTest, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
   FakeController fake;
+  fake.clear();
   fake.set_default("each S: send 4f4b");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
@@ -180,6 +187,7 @@ TEST(RelayTest, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
 
 TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   Connect(c);
@@ -199,6 +207,7 @@ TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
 
 TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
   FakeController fake;
+  fake.clear();
   fake.script("each S: reset");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
@@ -211,6 +220,7 @@ TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
 
 TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   Connect(c);

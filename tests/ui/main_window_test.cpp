@@ -87,6 +87,7 @@ TEST(MainWindow, ArrowsOnButtonsMoveLikeTabAndShiftTab) {
 // The port is typed first: nothing of the scenarios may depend on what listens on port 1001.
 TEST(MainWindow, EnterInTheCommandFieldMovesToConectarAndEnterAgainPressesIt) {
   FakeController fake;
+  fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   ui::TypePort(c, FakeController::device_port());
