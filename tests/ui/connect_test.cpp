@@ -168,7 +168,7 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
   EXPECT_EQ(Results(c), "");
 }
 
-TEST(RelayTest, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
+TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
   FakeController fake;
   fake.clear();
   fake.set_default("each S: send 4f4b");
@@ -176,7 +176,6 @@ TEST(RelayTest, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
   ASSERT_TRUE(c.main);
   Connect(c);
   ASSERT_TRUE(drv::wait_until([&] { return fake.received(1).bytes.size() == 10; }, kWait));
-  // Fechar is disabled while connected: T on a focused Testar button presses it, focus staying.
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
   drv::tap('T');
   ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
