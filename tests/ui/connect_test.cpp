@@ -244,3 +244,54 @@ TEST(Closing, FecharWithF4HeldDoesNotClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
+  FakeController fake;
+  fake.clear();
+  {
+    SCOPED_TRACE("no keyboard navigation");
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    Connect(c);
+    drv::click(c.control(ui::kDesconectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
+  }
+  {
+    SCOPED_TRACE("after Tab");
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
+    drv::type(std::to_string(FakeController::device_port()));
+    drv::click(c.control(ui::kConectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+    drv::click(c.control(ui::kDesconectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+  }
+}
+
+TEST(Connect, EnterInTheResultsBoxMovesOnToTheFirstEnabledField) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
+  drv::tap(VK_RETURN);
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+  Connect(c);
+  drv::click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
+  drv::tap(VK_RETURN);
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kRele))) << drv::describe(drv::focus_of(c.main));
+  EXPECT_EQ(drv::text(c.control(ui::kRetorno)), "");
+}
+
+}  // namespace
