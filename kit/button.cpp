@@ -58,6 +58,7 @@ void Filter(MSG& msg) {
     case WM_SYSKEYDOWN: {
       if (msg.wParam < 'A' || msg.wParam > 'Z') return;
       if (pending.vk == msg.wParam) return;  // repeat
+      if (GetKeyState(VK_CONTROL) < 0) return;
       HWND root = GetAncestor(msg.hwnd, GA_ROOT);
       bool alt = msg.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
       if (!alt) {
@@ -282,7 +283,8 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       if (IsWindowEnabled(hwnd)) SendMessageA(parent().handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
       return 0;
     case kMnemonicPress:
-      Press();
+      // Not while a modal box of the window is up: the letter went down before it opened.
+      if (IsWindowEnabled(parent().handle())) Press();
       return 0;
   }
   return CallWindowProcA(platformProc_, hwnd, message, wparam, lparam);
