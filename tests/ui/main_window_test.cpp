@@ -1,6 +1,8 @@
 // The main window as it opens, its tab order and its keys, under Wine with real input.
 #include <gtest/gtest.h>
 
+#include "kit/logic/dialog_units.h"
+#include "tests/kit/demo.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
 
@@ -55,6 +57,37 @@ TEST(MainWindow, LabelsStandAtTheirPlacesReleThreePixelsLower) {
   }
   RECT field = drv::window_rect(c.control(ui::kRele));
   EXPECT_EQ(field.top - client.top, 90);
+}
+
+// Which font a control has is checked in process (tests/kit): under Wine, WM_GETFONT sent from
+// another process answers 0.
+TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  LONG units = GetDialogBaseUnits();
+  kit::BaseUnits b{LOWORD(units), HIWORD(units)};
+  RECT client = drv::client_rect_screen(c.main);
+  EXPECT_EQ(demo::Width(client), kit::PixelsX(kit::DialogUnitsX(265, b), b));
+  EXPECT_EQ(demo::Height(client), kit::PixelsY(kit::DialogUnitsY(390, b), b));
+  RecordProperty("client_area", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
+
+  const std::pair<int, const char*> labels[] = {{ui::kLabelIP, "IP.:"},
+                                                {ui::kLabelPorta, "Porta:"},
+                                                {ui::kLabelRele, "Rel\xE9:"},
+                                                {ui::kLabelComando, "Comando:"},
+                                                {ui::kLabelRetorno, "Retorno:"}};
+  for (auto [id, text] : labels) {
+    SCOPED_TRACE(text);
+    SIZE extent = demo::TextExtent(text, -13);
+    RECT r = drv::window_rect(c.control(id));
+    EXPECT_EQ(demo::Width(r), extent.cx + 2);
+    EXPECT_EQ(demo::Height(r), extent.cy);
+  }
+
+  RECT box = demo::RectInClient(c.control(ui::kRetorno), c.main);
+  EXPECT_EQ(box.left, 15);
+  EXPECT_EQ(box.top, 230);
+  EXPECT_EQ(demo::Width(box), kit::PixelsX(kit::DialogUnitsX(230, b), b));
 }
 
 TEST(MainWindow, TabVisitsEveryEnabledControlPassingOverDesconectar) {
