@@ -1,0 +1,61 @@
+#include "app/busy_notice.h"
+
+#include <stdexcept>
+
+#include "app/exit_check.h"
+#include "kit/dialog.h"
+#include "kit/font.h"
+#include "kit/static.h"
+
+namespace {
+BusyNoticeSlot* current_slot = nullptr;
+}
+
+BusyNoticeSlot::BusyNoticeSlot() : outer_(current_slot) { current_slot = this; }
+
+BusyNoticeSlot::~BusyNoticeSlot() { current_slot = outer_; }
+
+BusyNoticeSlot* BusyNoticeSlot::Current() { return current_slot; }
+
+void MSGRUN(const std::string& text) {
+  MSGRUN2(text);
+  HW_ATUALIZA_DIALOGO(text);
+}
+
+void MSGRUN2(const std::string& text) {
+  BusyNoticeSlot* slot = BusyNoticeSlot::Current();
+  if (!slot) throw std::logic_error("MSGRUN2 outside a busy notice slot");
+  constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_THICKFRAME | DS_CENTER;  // 0x800C0800
+  slot->notice = HDialog::New({.style = kStyle,
+                               .width = 485,
+                               .height = 60,
+                               .title = "Processando...",
+                               .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                               .lExitOnEnter = false,
+                               .lExitOnEsc = false,
+                               .background = RGB(255, 255, 255)});
+  HStatic* label = HStatic::New({.x = 45,
+                                 .y = 26,
+                                 .width = 465,
+                                 .height = 20,
+                                 .text = text,
+                                 .font = HFont::Add("", 0, -11, 400),
+                                 .background = RGB(255, 255, 255)});
+  label->Name("oTimHabla");
+  slot->notice->Activate(true);
+}
+
+void HW_ATUALIZA_DIALOGO(const std::string& text) {
+  try {
+    BusyNoticeSlot* slot = BusyNoticeSlot::Current();
+    if (!slot || !slot->notice) return;
+    dynamic_cast<HStatic&>(*slot->notice->aControls().at(0)).SetText(text);
+  } catch (...) {
+    // The notice's text is only a courtesy: a failure here must not stop the connect operation.
+  }
+}
+
+void FIM_RUN() {
+  BusyNoticeSlot* slot = BusyNoticeSlot::Current();
+  if (slot && slot->notice) slot->notice->Close();
+}

@@ -1,0 +1,3 @@
+#include "app/connection.h"
+
+Socket PSOCKET;

@@ -1,0 +1,127 @@
+#include "app/main_window.h"
+
+#include <memory>
+#include <string>
+
+#include "app/connect.h"
+#include "app/connection.h"
+#include "app/exit_check.h"
+#include "app/relay_test.h"
+#include "kit/button.h"
+#include "kit/dialog.h"
+#include "kit/edit.h"
+#include "kit/font.h"
+#include "kit/icon.h"
+#include "kit/static.h"
+
+namespace {
+
+// A loopback default: a wrong guess can never send traffic into somebody else's network.
+const char* const kDefaultAddress = "127.0.0.1";
+
+constexpr DWORD kWindowStyle = 0x10020800;   // WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER
+constexpr DWORD kResultsStyle = 0x310804;    // ES_MULTILINE | ES_READONLY | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL
+
+void Label(int x, int y, const char* text) {
+  HStatic::New({.x = x, .y = y, .width = 100, .height = 22, .text = text})->Name("oLabel1");
+}
+
+}  // namespace
+
+void MAIN() {
+  std::string address = kDefaultAddress;
+  long long port = 1001;
+  long long relayNumber = 1;
+  std::string command = "@S";
+  std::string results;
+
+  PSOCKET.reset();
+
+  HFont* windowFont = HFont::Add("", 0, -13, 400);
+  HIcon* icon = HIcon::AddResource(1001);
+  std::shared_ptr<HDialog> window = HDialog::New({.style = kWindowStyle,
+                                                  .x = 0,
+                                                  .y = 0,
+                                                  .width = 265,
+                                                  .height = 390,
+                                                  .title = "Teste de Corvix",
+                                                  .font = windowFont,
+                                                  .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                                                  .enterMovesFocus = true,
+                                                  .icon = icon,
+                                                  .lExitOnEnter = false,
+                                                  .lExitOnEsc = false,
+                                                  .lClosable = true});
+
+  HButtonEX* oBTN1 = nullptr;
+  HButtonEX* oBTN2 = nullptr;
+  HButtonEX* oBTN3 = nullptr;
+  HEdit* oIP = nullptr;
+  HEdit* oPORTA = nullptr;
+  HEdit* oRELE = nullptr;
+  HEdit* oENVIA = nullptr;
+  HEdit* oRETORNO = nullptr;
+
+  Label(15, 30, "IP.:");
+  oIP = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24,
+                    .tooltip = "Informe o IP"});
+  oIP->Name("oIP");
+  Label(15, 60, "Porta:");
+  oPORTA = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
+                       .tooltip = "Informe a porta"});
+  oPORTA->Name("oPORTA");
+  Label(15, 93, "Rel\xE9:");
+  oRELE = HEdit::New({.value = relayNumber, .bound = &relayNumber, .x = 90, .y = 90, .width = 100, .height = 24,
+                      .tooltip = "Informe o rel\xE9 que deseja testar"});
+  oRELE->Name("oRELE");
+  Label(15, 120, "Comando:");
+  oENVIA = HEdit::New({.value = command, .bound = &command, .x = 90, .y = 120, .width = 100, .height = 24,
+                       .tooltip = "Informe o comando"});
+  oENVIA->Name("oENVIA");
+  oBTN1 = HButtonEX::New({.style = WS_TABSTOP,
+                          .x = 15,
+                          .y = 150,
+                          .width = 100,
+                          .height = 28,
+                          .caption = "&Conectar",
+                          .click = [&](HButtonEX&, int) { CONECTAR(address, port, oBTN1, oBTN2, oBTN3, oIP, oPORTA); },
+                          .tooltip = "Clique para conectar no dispositivo"});
+  oBTN1->Name("oBTN1");
+  oBTN2 = HButtonEX::New({.style = WS_TABSTOP,
+                          .x = 125,
+                          .y = 150,
+                          .width = 100,
+                          .height = 28,
+                          .caption = "&Desconectar",
+                          .init = [](HControl& self) {
+                            self.Disable();
+                            return true;
+                          },
+                          .click = [&](HButtonEX&, int) { DESCONECTAR(oBTN1, oBTN2, oBTN3, oIP, oPORTA); },
+                          .tooltip = "Clique para Desconectar"});
+  oBTN2->Name("oBTN2");
+  HButtonEX::New({.style = WS_TABSTOP,
+                  .x = 15,
+                  .y = 180,
+                  .width = 100,
+                  .height = 28,
+                  .caption = "&Testar",
+                  .click = [&](HButtonEX&, int) { INICIA_TESTE(command, relayNumber, oRETORNO); },
+                  .tooltip = "Clique para testar o comando"});
+  oBTN3 = HButtonEX::New({.style = WS_TABSTOP,
+                          .x = 125,
+                          .y = 180,
+                          .width = 100,
+                          .height = 28,
+                          .caption = "&Fechar",
+                          .click = [&](HButtonEX&, int) { window->Close(); },
+                          .tooltip = "Clique para fechar o aplicativo"});
+  oBTN3->Name("oBTN3");
+  Label(15, 210, "Retorno:");
+  HFont* resultsFont = HFont::Add("", 0, -11, 400);
+  oRETORNO = HEdit::New({.value = results, .bound = &results, .style = kResultsStyle, .x = 15, .y = 230,
+                         .width = 230, .height = 124, .font = resultsFont});
+  oRETORNO->Name("oRETORNO");
+
+  window->Activate(false);
+}

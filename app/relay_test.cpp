@@ -1,0 +1,40 @@
+#include "app/relay_test.h"
+
+#include <optional>
+
+#include "app/connection.h"
+#include "app/logic/relay_rules.h"
+#include "kit/edit.h"
+#include "kit/message_box.h"
+
+void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO) {
+  std::optional<char> letter = relay::CommandLetter(command);
+  if (!letter) {
+    MSGINFO("Comando Invalido, Favor revisar");
+    return;
+  }
+  long long start = relay::TIMETOSEC(relay::TIME());
+  std::string sent = relay::RelayCommand(relay, *letter);
+  if (INETSEND(PSOCKET.get(), sent) < 0) {
+    MSGINFO("Erro ao Enviar Comando, Favor revisar o comando");
+    INETCLOSE(PSOCKET.get());
+    INETCLEANUP();
+    return;
+  }
+  oRETORNO->SetText("Enviou comando: " + sent);
+  oRETORNO->Refresh();
+  if (*letter == 'S') {
+    std::string answer = relay::SPACE(2);
+    if (INETRECV(PSOCKET.get(), answer) < 0) {
+      MSGINFO("Erro ao Pegar Retorno do Comando, Favor revisar o comando");
+      INETCLOSE(PSOCKET.get());
+      INETCLEANUP();
+      return;
+    }
+    oRETORNO->SetText(oRETORNO->GetText() + "\r\nRetorno: " + relay::AnswerText(answer));
+    oRETORNO->Refresh();
+  }
+  long long end = relay::TIMETOSEC(relay::TIME());
+  oRETORNO->SetText(oRETORNO->GetText() + "\r\nTempo Total: " + relay::SECTOTIME(relay::ElapsedSeconds(start, end)));
+  oRETORNO->Refresh();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "kit/control.h"
+
+// A push button (BUTTON with BS_NOTIFY) that becomes owner-drawn once bound and paints itself:
+// the themed push-button face when UxTheme is active, else the classic one; the caption centred
+// with its mnemonic underlined; a focus rectangle while focused.
+//
+// Keys: Space or Enter pushes it on key-down and presses it on key-up, once per press. Right/Down
+// move the focus on like Tab, Left/Up back like Shift+Tab. Mnemonics (the letter after '&',
+// without regard to case) are the window's, through a thread message hook: while a button of the
+// window has the focus, releasing a letter presses the enabled button with it, the focus staying;
+// Alt with the letter, wherever the focus is in the window, moves the focus to that button and
+// presses it when the letter comes up. The platform's dialog manager never sees those letters,
+// so it cannot press a second time.
+class HButtonEX : public HControl {
+ public:
+  using Click = std::function<void(HButtonEX&, int id)>;
+
+  struct Settings {
+    HDialog* parent = nullptr;  // null: the default parent
+    int id = 0;                 // 0: the next free id of the dialog
+    DWORD style = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string caption;
+    HFont* font = nullptr;      // null: the dialog's font
+    Action init;
+    Click click;
+    std::string tooltip;
+  };
+
+  static HButtonEX* New(Settings settings);
+  ~HButtonEX() override;
+
+  // The upper-case letter after the caption's '&', or 0.
+  char mnemonic() const { return mnemonic_; }
+
+  // Runs the click action, when the button is enabled.
+  void Press();
+
+ protected:
+  void Setup() override;
+  bool OnCommand(WORD code) override;
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+
+ private:
+  explicit HButtonEX(Settings settings);
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void Push(bool down);
+
+  Click click_;
+  char mnemonic_ = 0;
+  WNDPROC platformProc_ = nullptr;
+  WPARAM pushedBy_ = 0;  // the key holding the button in, 0 when none
+};

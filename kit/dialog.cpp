@@ -1,0 +1,220 @@
+#include "kit/dialog.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "kit/fault.h"
+#include "kit/font.h"
+#include "kit/icon.h"
+#include "kit/keyboard.h"
+#include "kit/logic/dialog_template.h"
+
+namespace {
+
+std::vector<std::shared_ptr<HDialog>>& OpenModeless() {
+  static std::vector<std::shared_ptr<HDialog>> dialogs;
+  return dialogs;
+}
+
+std::weak_ptr<HDialog>& DefaultParent() {
+  static std::weak_ptr<HDialog> parent;
+  return parent;
+}
+
+kit::BaseUnits DialogBaseUnits() {
+  LONG units = GetDialogBaseUnits();
+  return {LOWORD(units), HIWORD(units)};
+}
+
+}  // namespace
+
+std::shared_ptr<HDialog> HDialog::New(Settings settings) {
+  std::shared_ptr<HDialog> dialog(new HDialog(std::move(settings)));
+  DefaultParent() = dialog;
+  return dialog;
+}
+
+HDialog::HDialog(Settings settings) : settings_(std::move(settings)) {
+  if (settings_.background) background_.reset(CreateSolidBrush(*settings_.background));
+}
+
+HDialog::~HDialog() = default;
+
+const std::vector<std::shared_ptr<HDialog>>& HDialog::aDialogs() { return OpenModeless(); }
+
+std::shared_ptr<HDialog> HDialog::oDefaultParent() { return DefaultParent().lock(); }
+
+HDialog& HDialog::DefaultParentOrThrow() {
+  std::shared_ptr<HDialog> parent = DefaultParent().lock();
+  if (!parent) throw std::logic_error("a control without a parent needs a dialog to go into");
+  return *parent;
+}
+
+HControl* HDialog::Member(const std::string& name) const {
+  auto it = names_.find(name);
+  return it == names_.end() ? nullptr : it->second;
+}
+
+HControl* HDialog::ControlById(int id) const {
+  for (const auto& c : controls_)
+    if (c->id() == id) return c.get();
+  return nullptr;
+}
+
+HControl* HDialog::ControlByHandle(HWND hwnd) const {
+  for (const auto& c : controls_)
+    if (hwnd && c->handle() == hwnd) return c.get();
+  return nullptr;
+}
+
+int HDialog::FreeId() const {
+  int id = 34000 + static_cast<int>(controls_.size());
+  while (ControlById(id)) --id;
+  return id;
+}
+
+void HDialog::Activate(bool modeless) {
+  modeless_ = modeless;
+  ended_ = false;
+  if (modeless) OpenModeless().push_back(shared_from_this());
+  HWND owner = GetActiveWindow();
+
+  DWORD style = settings_.style;
+  // The platform gives an overlapped window a caption whatever its style says, but Wine sizes the
+  // window from the template's style: without the caption bit the frame and title bar would eat
+  // into the client area.
+  if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
+  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height,
+                       settings_.title, {}};
+  for (const auto& c : controls_)
+    spec.items.push_back({c->windowClass(), c->caption(), c->style(), c->exStyle(), c->x(), c->y(),
+                          c->width(), c->height(), static_cast<std::uint32_t>(c->id())});
+  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, DialogBaseUnits());
+  auto* tmpl = reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
+  auto param = reinterpret_cast<LPARAM>(this);
+
+  if (!modeless) {
+    DialogBoxIndirectParamA(GetModuleHandleA(nullptr), tmpl, owner, &HDialog::Proc, param);
+    return;
+  }
+  HWND hwnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tmpl, owner, &HDialog::Proc, param);
+  if (!hwnd) return;
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+  kit::FlushPainting();
+}
+
+void HDialog::Close() {
+  if (!hwnd_ || ended_) return;
+  std::shared_ptr<HDialog> keep = weak_from_this().lock();  // DestroyWindow may drop the last owner
+  if (settings_.bDestroy && !settings_.bDestroy(*this)) return;
+  if (modeless_) {
+    DestroyWindow(hwnd_);
+  } else {
+    ended_ = true;
+    EndDialog(hwnd_, 1);
+  }
+}
+
+// One trampoline for every dialog: `this` comes in WM_INITDIALOG's parameter and stays in DWLP_USER.
+INT_PTR CALLBACK HDialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    auto* self = message == WM_INITDIALOG ? reinterpret_cast<HDialog*>(lparam)
+                                          : reinterpret_cast<HDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (!self) return FALSE;
+    std::shared_ptr<HDialog> keep = self->weak_from_this().lock();  // WM_NCDESTROY may drop the last owner
+    return self->Handle(hwnd, message, wparam, lparam);
+  } catch (...) {
+    kit::ReportFault(std::current_exception());
+    return FALSE;
+  }
+}
+
+INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Init(hwnd);
+      return TRUE;
+    case WM_CLOSE:
+      Close();
+      return TRUE;
+    case WM_NEXTDLGCTL:
+      // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
+      if (!LOWORD(lparam)) keyboardNavigated_ = true;
+      return FALSE;
+    case WM_SYSCOMMAND:
+      // Honoured: left to the platform, which turns it into WM_CLOSE.
+      return (wparam & 0xFFF0) == SC_CLOSE && !settings_.lClosable;
+    case WM_COMMAND:
+      return Command(LOWORD(wparam), HIWORD(wparam));
+    case WM_DRAWITEM: {
+      HControl* c = ControlById(static_cast<int>(wparam));
+      return c && c->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+    }
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<INT_PTR>(background_.get());
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORMSGBOX: {
+      HControl* c = ControlByHandle(reinterpret_cast<HWND>(lparam));
+      return c ? reinterpret_cast<INT_PTR>(c->OnCtlColor(message, reinterpret_cast<HDC>(wparam))) : FALSE;
+    }
+    case WM_NCDESTROY:
+      Unbind();
+      return FALSE;
+  }
+  return FALSE;
+}
+
+void HDialog::NavigateFocus(HWND from, bool forward) {
+  if (!hwnd_) return;
+  HWND next = GetNextDlgTabItem(hwnd_, from, !forward);
+  if (!next) return;
+  keyboardNavigated_ = true;
+  SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+}
+
+void HDialog::Init(HWND hwnd) {
+  hwnd_ = hwnd;
+  keyboardNavigated_ = false;
+  SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
+  if (settings_.icon && settings_.icon->handle())
+    SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));
+  if (settings_.font && settings_.font->handle())
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(settings_.font->handle()), FALSE);
+  SetWindowTextA(hwnd, settings_.title.c_str());
+  for (const auto& c : controls_) c->Bind(hwnd);
+  // Mnemonic underlines and focus rectangles from the start, not only after Alt or Tab.
+  SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+  // A modeless template is not visible; a modal one is shown by the platform's loop.
+  if (modeless_) ShowWindow(hwnd, SW_SHOWDEFAULT);
+}
+
+bool HDialog::Command(int id, WORD code) {
+  if (HControl* c = ControlById(id)) return c->OnCommand(code);
+  if (id == IDCANCEL) {
+    // The dialog keyboard interface sends it for Esc while Esc is down; from elsewhere it closes.
+    if (settings_.lExitOnEsc || GETKEYSTATE(VK_ESCAPE) >= 0) Close();
+    return true;
+  }
+  if (id == IDOK) {
+    if (settings_.lExitOnEnter)
+      Close();
+    else if (settings_.enterMovesFocus)
+      NavigateFocus(GetFocus(), true);
+    return true;
+  }
+  return false;
+}
+
+void HDialog::Unbind() {
+  for (const auto& c : controls_) c->hwnd_ = nullptr;
+  SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+  hwnd_ = nullptr;
+  auto& open = OpenModeless();
+  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }),
+             open.end());
+}

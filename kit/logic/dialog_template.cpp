@@ -1,0 +1,66 @@
+#include "kit/logic/dialog_template.h"
+
+#include "kit/logic/cp1252.h"
+
+namespace kit {
+
+namespace {
+
+class Writer {
+ public:
+  void Word(std::uint32_t v) {
+    bytes_.push_back(static_cast<std::uint8_t>(v));
+    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void Dword(std::uint32_t v) {
+    Word(v & 0xFFFF);
+    Word(v >> 16);
+  }
+  void Text(const std::string& s) {
+    for (char16_t c : Cp1252ToUtf16(s)) Word(c);
+    Word(0);
+  }
+  void AlignDword() {
+    while (bytes_.size() % 4) bytes_.push_back(0);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogSpec& spec, BaseUnits b) {
+  Writer w;
+  w.Word(1);       // dlgVer
+  w.Word(0xFFFF);  // signature: extended template
+  w.Dword(0);      // helpID
+  w.Dword(spec.exStyle);
+  w.Dword(spec.style & ~(kDsSetFont | kDsFixedSys));
+  w.Word(static_cast<std::uint32_t>(spec.items.size()));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsX(spec.x, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsY(spec.y, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsX(spec.width, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsY(spec.height, b)));
+  w.Word(0);  // no menu
+  w.Word(0);  // default dialog class
+  w.Text(spec.title);
+  for (const DialogItem& item : spec.items) {
+    w.AlignDword();
+    w.Dword(0);  // helpID
+    w.Dword(item.exStyle);
+    w.Dword(item.style);
+    w.Word(static_cast<std::uint16_t>(DialogUnitsX(item.x, b)));
+    w.Word(static_cast<std::uint16_t>(DialogUnitsY(item.y, b)));
+    w.Word(static_cast<std::uint16_t>(DialogUnitsX(item.width, b)));
+    w.Word(static_cast<std::uint16_t>(DialogUnitsY(item.height, b)));
+    w.Dword(item.id);
+    w.Text(item.windowClass);
+    w.Text(item.text);
+    w.Word(0);  // no creation data
+  }
+  return w.Take();
+}
+
+}  // namespace kit

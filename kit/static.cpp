@@ -1,0 +1,44 @@
+#include "kit/static.h"
+
+#include "kit/dialog.h"
+
+HStatic* HStatic::New(Settings settings) { return Attach(std::unique_ptr<HStatic>(new HStatic(std::move(settings)))); }
+
+HStatic::HStatic(Settings s)
+    : HControl({s.parent, s.id, "STATIC", s.style | SS_LEFT | SS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.text,
+                s.font, {}, {}}),
+      text_(std::move(s.text)),
+      background_(s.background) {
+  if (background_) brush_.reset(CreateSolidBrush(*background_));
+}
+
+void HStatic::Setup() { SetText(text_); }
+
+void HStatic::SetText(const std::string& text) {
+  text_ = text;
+  if (!handle()) return;
+  AutoSize();
+  // Set even when equal: the label is repainted with it.
+  SetDlgItemTextA(parent().handle(), id(), text_.c_str());
+  // On screen now: the caller may block without handling messages (the busy notice does).
+  UpdateWindow(handle());
+  kit::FlushPainting();
+}
+
+void HStatic::AutoSize() {
+  HDC dc = GetDC(handle());
+  HFONT font = EffectiveFont();
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text_.data(), static_cast<int>(text_.size()), &size);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(handle(), dc);
+  SetGeometry(x(), y(), size.cx + 2, size.cy);
+  MoveWindow(handle(), x(), y(), width(), height(), TRUE);
+}
+
+HBRUSH HStatic::OnCtlColor(UINT message, HDC dc) {
+  if (message != WM_CTLCOLORSTATIC || !brush_) return nullptr;
+  SetBkColor(dc, *background_);
+  return brush_.get();
+}

@@ -1,0 +1,72 @@
+// Starting and reading tests/programs/kit_demo.exe for the kit scenarios.
+#pragma once
+#include <string>
+
+#include "tests/driver/driver.h"
+
+namespace demo {
+
+// kit_demo's controls, in creation order, and the busy notice's label.
+enum : int { kLabel = 34000, kField, kConectar, kFechar, kFalha };
+inline constexpr int kNoticeLabel = 34000;
+inline const std::string kTitle = "Kit demo";
+inline const std::string kNoticeTitle = "Processando...";
+inline const std::string kNoticeText = "Aguarde, Conectando...";
+
+struct Demo {
+  drv::Process process;
+  HWND main = nullptr;
+  HWND control(int id) const { return drv::child_by_id(main, id); }
+};
+
+// Started and active, ready for keyboard input.
+inline Demo Start(const std::string& args = "") {
+  Demo d{drv::Process::launch("kit_demo.exe", args)};
+  d.main = drv::wait_window(d.process.pid(), kTitle, "#32770");
+  if (d.main) drv::activate(d.main);
+  return d;
+}
+
+// A key held down until Release or the end of the scope, so that a failing test leaves no key down.
+class HeldKey {
+ public:
+  explicit HeldKey(WORD vk) : vk_(vk) { drv::key_down(vk_); }
+  ~HeldKey() { Release(); }
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+  void Release() {
+    if (down_) drv::key_up(vk_);
+    down_ = false;
+  }
+
+ private:
+  WORD vk_;
+  bool down_ = true;
+};
+
+// `child`'s window rectangle relative to `parent`'s client area.
+inline RECT RectInClient(HWND child, HWND parent) {
+  RECT c = drv::client_rect_screen(parent);
+  RECT r = drv::window_rect(child);
+  return {r.left - c.left, r.top - c.top, r.right - c.left, r.bottom - c.top};
+}
+
+// The extent of `text` in the default face at `height` (a font height, negative for the character
+// height), measured here the way a label measures itself.
+inline SIZE TextExtent(const std::string& text, int height) {
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontA(height, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+inline int Width(const RECT& r) { return r.right - r.left; }
+inline int Height(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace demo

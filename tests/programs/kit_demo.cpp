@@ -1,0 +1,106 @@
+// A small program of the kit that the kit scenarios drive, until the console's main window exists:
+// a modal dialog with the main window's close settings, a label, a field and buttons, one of which
+// shows the busy notice around a deliberate 2-second block.
+//
+// Options: --then-msginfo  shows MSGINFO("Conectado") after FIM_RUN
+//          --twice         calls FIM_RUN twice
+// Exit code: the number of modeless dialogs still open (HDialog::aDialogs) once the dialog has ended.
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "app/busy_notice.h"
+#include "app/exit_check.h"
+#include "kit/dialog.h"
+#include "kit/font.h"
+#include "kit/icon.h"
+#include "kit/message_box.h"
+#include "kit/static.h"
+
+namespace {
+
+// Plain push button standing in for the console's owner-drawn button.
+class DemoButton : public HControl {
+ public:
+  static DemoButton* New(int x, int y, std::string caption, std::function<void()> click) {
+    return Attach(std::unique_ptr<DemoButton>(new DemoButton(x, y, std::move(caption), std::move(click))));
+  }
+
+ protected:
+  bool OnCommand(WORD code) override {
+    if (code != BN_CLICKED) return false;
+    click_();
+    return true;
+  }
+
+ private:
+  DemoButton(int x, int y, std::string caption, std::function<void()> click)
+      : HControl({.windowClass = "BUTTON",
+                  .style = WS_TABSTOP | BS_PUSHBUTTON,
+                  .x = x,
+                  .y = y,
+                  .width = 100,
+                  .height = 28,
+                  .caption = std::move(caption)}),
+        click_(std::move(click)) {}
+
+  std::function<void()> click_;
+};
+
+// Plain single-line field: Enter in it is the dialog's OK command.
+class DemoEdit : public HControl {
+ public:
+  static DemoEdit* New(int x, int y, std::string text) {
+    return Attach(std::unique_ptr<DemoEdit>(new DemoEdit(x, y, std::move(text))));
+  }
+
+ private:
+  DemoEdit(int x, int y, std::string text)
+      : HControl({.windowClass = "EDIT",
+                  .style = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                  .x = x,
+                  .y = y,
+                  .width = 100,
+                  .height = 24,
+                  .caption = std::move(text)}) {}
+};
+
+struct Options {
+  bool thenMsgInfo = false;
+  bool twice = false;
+};
+
+void Connect(const Options& options) {
+  BusyNoticeSlot ODLGHABLA;
+  MSGRUN("Aguarde, Conectando...");
+  Sleep(2000);  // deliberate: stands in for the connection attempt, which handles no messages
+  FIM_RUN();
+  if (options.twice) FIM_RUN();
+  if (options.thenMsgInfo) MSGINFO("Conectado");
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+  std::string args = commandLine;
+  Options options{args.find("--then-msginfo") != std::string::npos, args.find("--twice") != std::string::npos};
+
+  std::shared_ptr<HDialog> dialog = HDialog::New({.style = WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER,
+                                                  .width = 265,
+                                                  .height = 150,
+                                                  .title = "Kit demo",
+                                                  .font = HFont::Add("", 0, -13, 400),
+                                                  .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                                                  .enterMovesFocus = true,
+                                                  .icon = HIcon::AddResource(1001),
+                                                  .lExitOnEnter = false,
+                                                  .lExitOnEsc = false,
+                                                  .lClosable = true});
+  HStatic::New({.x = 15, .y = 23, .width = 100, .height = 22, .text = "Rel\xE9:"})->Name("oLabel1");
+  DemoEdit::New(90, 20, "@S");
+  DemoButton::New(15, 60, "&Conectar", [&] { Connect(options); });
+  DemoButton::New(125, 60, "&Fechar", [&] { dialog->Close(); });
+  DemoButton::New(15, 100, "Fa&lha", [] { throw std::runtime_error("deliberate fault"); });
+  dialog->Activate(false);
+  return static_cast<int>(HDialog::aDialogs().size());
+}

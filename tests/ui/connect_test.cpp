@@ -1,0 +1,297 @@
+// Connecting, testing and disconnecting against the fake controller, under Wine with real input.
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_controller.h"
+#include "tests/ui/console.h"
+
+namespace {
+
+using ui::Console;
+
+constexpr int kWait = 5000;
+
+struct Configuration {
+  bool conectar, desconectar, fechar, ip, porta;
+};
+constexpr Configuration kDisconnected{true, false, true, true, true};
+constexpr Configuration kConnected{false, true, false, false, false};
+
+void ExpectConfiguration(const Console& c, const Configuration& want, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(drv::enabled(c.control(ui::kConectar)), want.conectar);
+  EXPECT_EQ(drv::enabled(c.control(ui::kDesconectar)), want.desconectar);
+  EXPECT_EQ(drv::enabled(c.control(ui::kFechar)), want.fechar);
+  EXPECT_EQ(drv::enabled(c.control(ui::kIP)), want.ip);
+  EXPECT_EQ(drv::enabled(c.control(ui::kPorta)), want.porta);
+  EXPECT_TRUE(drv::enabled(c.control(ui::kTestar)));
+  EXPECT_TRUE(drv::enabled(c.control(ui::kRele)));
+  EXPECT_TRUE(drv::enabled(c.control(ui::kComando)));
+}
+
+// Connects with the mouse to the fake controller; "Conectado" dismissed.
+void Connect(const Console& c) {
+  ui::TypePort(c, FakeController::device_port());
+  drv::click(c.control(ui::kConectar));
+  ASSERT_EQ(ui::TakeMessage(c), "Conectado");
+}
+
+std::string Results(const Console& c) { return drv::text(c.control(ui::kRetorno)); }
+
+bool IsElapsed(const std::string& line) {
+  return line.size() == 21 && line.rfind("Tempo Total: 00:00:0", 0) == 0 && isdigit(static_cast<unsigned char>(line[20]));
+}
+
+TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
+  FakeController fake;
+  fake.clear();
+  fake.script("each S: send 4f4b");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::TypePort(c, FakeController::device_port());
+  drv::click(c.control(ui::kConectar));
+  HWND box = drv::wait_message_box(c.process.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(drv::message_text(box), "Conectado");
+  EXPECT_EQ(drv::owner(box), c.main);
+  ExpectConfiguration(c, kConnected, "while Conectado shows");
+  drv::screenshot("console-conectado");
+  drv::dismiss(box);
+  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+  // A mouse-click connect with no keyboard navigation before: Desconectar was still disabled
+  // when Conectar gave up the focus.
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
+
+  drv::click(c.control(ui::kTestar));
+  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total: ") != std::string::npos; }, kWait));
+  EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
+  std::string text = Results(c);
+  std::string head = "Enviou comando: @1r1S\r\nRetorno: OK\r\n";
+  ASSERT_EQ(text.substr(0, head.size()), head);
+  EXPECT_TRUE(IsElapsed(text.substr(head.size()))) << text;
+  drv::screenshot("console-three-lines");
+  ExpectConfiguration(c, kConnected, "after the test");
+}
+
+TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
+  drv::tap(VK_TAB);
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
+  drv::type(std::to_string(FakeController::device_port()));
+  drv::click(c.control(ui::kConectar));
+  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kDesconectar))) << drv::describe(drv::focus_of(c.main));
+}
+
+TEST(Connect, RefusedChangesNoControlAndASecondAttemptWorks) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::TypePort(c, fake.refused_port());
+  drv::click(c.control(ui::kConectar));
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Tentar se conectar, Favor revisar o IP e PORTA");
+  EXPECT_EQ(drv::find_window(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
+  ExpectConfiguration(c, kDisconnected, "after the refusal");
+  Connect(c);
+  ExpectConfiguration(c, kConnected, "after the second attempt");
+  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+}
+
+TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
+  FakeController fake;
+  fake.clear();
+  {
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
+    drv::tap(VK_HOME);
+    drv::chord({VK_SHIFT, VK_END});
+    drv::tap(VK_DELETE);
+    drv::click(c.control(ui::kConectar));
+    EXPECT_EQ(ui::TakeMessage(c), "IP Invalido, Favor revisar");
+    ExpectConfiguration(c, kDisconnected, "blank address");
+  }
+  {
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    ui::TypePort(c, 0);
+    drv::click(c.control(ui::kConectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Porta Invalida, Favor revisar");
+    ExpectConfiguration(c, kDisconnected, "port 0");
+  }
+  EXPECT_EQ(fake.connections(), 0);
+}
+
+TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
+  FakeController fake;
+  fake.clear();
+  fake.script("accept: close");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  ExpectConfiguration(c, kConnected, "after the drop");
+}
+
+TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  drv::click(c.control(ui::kDesconectar));
+  HWND box = drv::wait_message_box(c.process.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(drv::message_text(box), "Desconectado");
+  ExpectConfiguration(c, {true, false, true, false, false}, "while Desconectado shows");
+  EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::closed);
+  drv::screenshot("console-desconectado");
+  drv::dismiss(box);
+  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));  // the last step
+  ExpectConfiguration(c, kDisconnected, "after Desconectado");
+  // Connect again: the socket layer starts afresh.
+  drv::click(c.control(ui::kConectar));
+  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
+}
+
+TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kTestar));
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
+  drv::settle(c.main);
+  EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
+  EXPECT_EQ(Results(c), "");
+}
+
+TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
+  FakeController fake;
+  fake.clear();
+  fake.set_default("each S: send 4f4b");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  ASSERT_TRUE(drv::wait_until([&] { return fake.received(1).bytes.size() == 10; }, kWait));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
+  drv::tap('T');
+  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+  drv::settle(c.main);
+  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
+  EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
+}
+
+TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  drv::click(c.control(ui::kComando));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
+  drv::tap(VK_END);
+  drv::tap(VK_BACK);
+  drv::type("L");
+  drv::chord({VK_MENU, 'T'});
+  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+  EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1L");
+  EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
+  std::string text = Results(c);
+  EXPECT_EQ(text.substr(0, 23), "Enviou comando: @1r1L\r\n");
+  EXPECT_TRUE(IsElapsed(text.substr(23))) << text;
+}
+
+TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
+  FakeController fake;
+  fake.clear();
+  fake.script("each S: reset");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  drv::click(c.control(ui::kTestar));
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
+  EXPECT_EQ(Results(c), "Enviou comando: @1r1S");
+  ExpectConfiguration(c, kConnected, "after the failed receive");
+}
+
+TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  PostMessageA(c.main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+  EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
+}
+
+TEST(Closing, FecharWithF4HeldDoesNotClose) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::key_down(VK_F4);
+  drv::settle(c.main);
+  drv::click(c.control(ui::kFechar));
+  drv::settle(c.main);
+  EXPECT_TRUE(c.process.running());
+  EXPECT_TRUE(drv::visible(c.main));
+  drv::key_up(VK_F4);
+  drv::settle(c.main);
+  drv::click(c.control(ui::kFechar));
+  EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
+  FakeController fake;
+  fake.clear();
+  {
+    SCOPED_TRACE("no keyboard navigation");
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    Connect(c);
+    drv::click(c.control(ui::kDesconectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
+  }
+  {
+    SCOPED_TRACE("after Tab");
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
+    drv::type(std::to_string(FakeController::device_port()));
+    drv::click(c.control(ui::kConectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+    drv::click(c.control(ui::kDesconectar));
+    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+  }
+}
+
+TEST(Connect, EnterInTheResultsBoxMovesOnToTheFirstEnabledField) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
+  drv::tap(VK_RETURN);
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+  Connect(c);
+  drv::click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
+  drv::tap(VK_RETURN);
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kRele))) << drv::describe(drv::focus_of(c.main));
+  EXPECT_EQ(drv::text(c.control(ui::kRetorno)), "");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Mnemonic letters and the relay test's command rules, under Wine with real input.
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_controller.h"
+#include "tests/ui/console.h"
+
+namespace {
+
+using ui::Console;
+
+constexpr int kWait = 5000;
+
+void Connect(const Console& c) {
+  ui::TypePort(c, FakeController::device_port());
+  drv::click(c.control(ui::kConectar));
+  ASSERT_EQ(ui::TakeMessage(c), "Conectado");
+}
+
+std::string Results(const Console& c) { return drv::text(c.control(ui::kRetorno)); }
+
+void ExpectNoMessage(const Console& c) {
+  drv::settle(c.main);
+  EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
+}
+
+// Replaces the command field's text by `text` (deleting the whole text first).
+void TypeCommand(const Console& c, const std::string& text) {
+  drv::click(c.control(ui::kComando));
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
+  drv::tap(VK_HOME);
+  drv::chord({VK_SHIFT, VK_END});
+  drv::tap(VK_DELETE);
+  drv::type(text);
+  drv::settle(c.main);
+}
+
+TEST(Keys, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kComando));
+  for (int i = 0; i < 3; ++i) drv::tap(VK_TAB);  // Conectar, Testar, Fechar
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+  drv::tap('T');
+  // Not connected: the test's send fails, and says so once.
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
+  ExpectNoMessage(c);
+  EXPECT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+  EXPECT_TRUE(c.process.running());
+}
+
+TEST(Keys, TheLetterOfTheDisabledDesconectarDoesNothingWithOrWithoutAlt) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kComando));
+  drv::tap(VK_TAB);
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kConectar)));
+  drv::tap('D');
+  ExpectNoMessage(c);
+  drv::chord({VK_MENU, 'D'});
+  ExpectNoMessage(c);
+  EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kConectar));
+  EXPECT_EQ(fake.connections(), 0);
+}
+
+TEST(Keys, AltCFromAFieldMovesTheFocusToConectarAndConnects) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::TypePort(c, FakeController::device_port());
+  drv::chord({VK_MENU, 'C'});
+  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+  ExpectNoMessage(c);
+  EXPECT_EQ(fake.connections(), 1) << "pressed twice";
+}
+
+TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
+  struct Case {
+    const char* command;
+    const char* relay;  // typed into the relay field; "" keeps 1
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"@1r9D", "2", "@1r2D"},
+      {"L", "-5", "@1r-5L"},
+      {"D", "0", "@1r0D"},
+      {"@S   ", "12", "@1r12S"},
+  };
+  FakeController fake;
+  fake.clear();
+  fake.set_default("each S: send 41");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  std::string expected = "@1r1L@1r2L";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sent);
+    drv::click(c.control(ui::kRele));
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kRele)));
+    drv::type(k.relay);
+    TypeCommand(c, k.command);
+    drv::click(c.control(ui::kTestar));
+    expected += k.sent;
+    EXPECT_EQ(fake.wait_received(1, expected.size(), kWait).bytes, expected);
+    ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+    EXPECT_EQ(Results(c).rfind(std::string("Enviou comando: ") + k.sent + "\r\n", 0), 0u) << Results(c);
+  }
+}
+
+TEST(RelayCommand, CommandsWithoutAnAcceptedLetterAreRefused) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  for (const char* command : {"@s", "", "   ", "@SX", "@1r1d"}) {
+    SCOPED_TRACE(command);
+    TypeCommand(c, command);
+    drv::click(c.control(ui::kTestar));
+    EXPECT_EQ(ui::TakeMessage(c), "Comando Invalido, Favor revisar");
+    EXPECT_EQ(Results(c), "");
+  }
+  drv::settle(c.main);
+  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L");
+}
+
+TEST(RelayCommand, ASilentControllerGivesAnEmptyAnswerAfterTheWaitBound) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  drv::click(c.control(ui::kTestar));
+  // Once the command is out, the console waits for the answer without handling messages: the
+  // round trip returns after that wait.
+  ASSERT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
+  ASSERT_TRUE(SendMessageTimeoutA(c.main, WM_NULL, 0, 0, SMTO_BLOCK, 15000, nullptr));
+  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+  std::string text = Results(c);
+  std::string head = "Enviou comando: @1r1S\r\nRetorno:\r\nTempo Total: 00:00:0";
+  ASSERT_EQ(text.substr(0, head.size()), head) << text;
+  ASSERT_EQ(text.size(), head.size() + 1);
+  EXPECT_GE(text.back(), '4');  // about 5 s, rounded to whole seconds either way
+  EXPECT_LE(text.back(), '6');
+}
+
+TEST(RelayCommand, AfterAFailedTestDisconnectAndConnectAgainWork) {
+  FakeController fake;
+  fake.clear();
+  fake.script("each S: reset");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  Connect(c);
+  drv::click(c.control(ui::kTestar));
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
+  drv::click(c.control(ui::kTestar));  // the connection is closed now: every test fails at the send
+  EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
+  EXPECT_EQ(Results(c), "Enviou comando: @1r1S");
+  drv::click(c.control(ui::kDesconectar));
+  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+  drv::click(c.control(ui::kConectar));
+  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
+}
+
+TEST(Tooltips, RestingOnAControlShowsItsTipAndTheResultsBoxHasNone) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  auto shownTip = [&]() -> std::string {
+    for (HWND w : drv::top_windows(c.process.pid()))
+      if (drv::class_name(w) == "tooltips_class32") return drv::text(w);
+    return "";
+  };
+  drv::mouse_move(drv::center(c.control(ui::kTestar)));
+  EXPECT_TRUE(drv::wait_until([&] { return shownTip() == "Clique para testar o comando"; }, kWait)) << shownTip();
+  drv::mouse_move(drv::center(c.control(ui::kRele)));
+  EXPECT_TRUE(drv::wait_until([&] { return shownTip() == "Informe o rel\xE9 que deseja testar"; }, kWait))
+      << shownTip();
+  drv::mouse_move(drv::center(c.control(ui::kRetorno)));
+  EXPECT_TRUE(drv::wait_until([&] { return shownTip().empty(); }, kWait)) << shownTip();
+}
+
+}  // namespace
