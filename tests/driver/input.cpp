@@ -1,0 +1,202 @@
+#include "driver/driver.h"
+#include "driver/detail.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace drv {
+namespace {
+
+void send(INPUT& input) {
+  if (SendInput(1, &input, sizeof input) != 1) {
+    fail("SendInput refused the event (error " + std::to_string(GetLastError()) + ")");
+  }
+}
+
+bool is_extended(WORD vk) {
+  switch (vk) {
+    case VK_RMENU: case VK_RCONTROL: case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_NUMLOCK: case VK_DIVIDE: case VK_SNAPSHOT: case VK_LWIN: case VK_RWIN: case VK_APPS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keys pressed with key_down and not released yet, and whether the left button is down: released
+// when a test ends, so that a test stopped halfway does not leave F4 or Shift held for the next.
+std::vector<WORD> held;
+bool button_down = false;
+
+void send_key(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (is_extended(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+  send(input);
+}
+
+void send_unicode(wchar_t ch) {
+  for (bool up : {false, true}) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = ch;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    send(input);
+  }
+}
+
+// Absolute coordinates are 0..65535 over the virtual desktop; Wine (like Windows) takes
+// pixel = dx * width / 65536, so aim at the middle of the pixel to land on it exactly.
+void send_mouse(POINT at, DWORD flags) {
+  int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((2LL * (at.x - left) + 1) * 65536 / (2LL * width));
+  input.mi.dy = static_cast<LONG>((2LL * (at.y - top) + 1) * 65536 / (2LL * height));
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  send(input);
+}
+
+class ReleaseAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { release_all(); }
+};
+
+[[maybe_unused]] const bool listening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseAtTestEnd);
+  return true;
+}();
+
+}  // namespace
+
+void key_down(WORD vk) {
+  send_key(vk, false);
+  held.push_back(vk);
+}
+
+void key_up(WORD vk) {
+  send_key(vk, true);
+  held.erase(std::remove(held.begin(), held.end(), vk), held.end());
+}
+
+// When the pointer enters a window, or a window gets the X focus, Wine brings its key state in line
+// with the X keyboard, which knows nothing of injected keys: a key held with key_down comes up by
+// itself. So after the program has read those X events (a second pass of its message loop), any
+// held key found up is pressed again: the program sees it go up and down, and it is down for
+// whatever input comes next, as for an operator who keeps it pressed.
+void detail::keep_held(HWND target) {
+  if (held.empty()) return;
+  drain(target, 1000);
+  bool pressed = false;
+  for (WORD vk : held) {
+    if (!(GetAsyncKeyState(vk) & 0x8000)) {
+      send_key(vk, false);
+      pressed = true;
+    }
+  }
+  if (pressed) drain(target, 1000);
+}
+
+void release_all() {
+  while (!held.empty()) key_up(held.back());
+  if (button_down) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(input);
+    button_down = false;
+  }
+}
+
+void tap(WORD vk) {
+  send_key(vk, false);
+  send_key(vk, true);
+}
+
+void chord(std::initializer_list<WORD> keys) {
+  for (WORD vk : keys) send_key(vk, false);
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) send_key(*it, true);
+}
+
+// Paced like an operator: each character is handled before the next one is pressed, so whatever a
+// key changes (focus, a new window) is in place for the next. Nothing waits after the last one.
+void type(const std::string& text) {
+  bool paced = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (i > 0 && paced) {
+      HWND target = GetForegroundWindow();
+      if (HWND focus = focus_of(target)) target = focus;
+      // A program that stopped answering gets the rest at once rather than 5 s per character.
+      if (target) paced = detail::drain(target, 5000);
+    }
+    if (c == '\n') {
+      tap(VK_RETURN);
+      continue;
+    }
+    SHORT scan = VkKeyScanA(c);
+    // Keys that need Ctrl or Alt (AltGr layouts) would trigger accelerators: send those as packets.
+    if (scan == -1 || (scan & 0x0600)) {
+      wchar_t wide = 0;
+      MultiByteToWideChar(1252, 0, &c, 1, &wide, 1);
+      send_unicode(wide);
+      continue;
+    }
+    bool shift = scan & 0x0100;
+    if (shift) send_key(VK_SHIFT, false);
+    tap(LOBYTE(scan));
+    if (shift) send_key(VK_SHIFT, true);
+  }
+}
+
+// Wine warps the X pointer for every injected move, and the program under the pointer later reads
+// that warp back from X as a move of its own. Arriving after a press, that echo has been seen to
+// take the pointer off a pressed button, which then ignores the release: no click. So every move
+// waits until the program under the pointer has handled it, echo included, before anything else is
+// sent (bounded, so that a blocked program only delays the input).
+void mouse_move(POINT screen) {
+  send_mouse(screen, 0);
+  if (HWND under = WindowFromPoint(screen)) {
+    detail::drain(under, 1000);
+    detail::keep_held(under);
+  }
+}
+
+void mouse_down(POINT screen) {
+  mouse_move(screen);
+  send_mouse(screen, MOUSEEVENTF_LEFTDOWN);
+  button_down = true;
+}
+
+void mouse_up(POINT screen) {
+  mouse_move(screen);
+  send_mouse(screen, MOUSEEVENTF_LEFTUP);
+  button_down = false;
+}
+
+void click_at(POINT screen) {
+  mouse_down(screen);
+  mouse_up(screen);
+}
+
+void click(HWND control) { click_at(center(control)); }
+
+POINT center(HWND hwnd) {
+  RECT r = window_rect(hwnd);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT cursor() {
+  POINT p{};
+  GetCursorPos(&p);
+  return p;
+}
+
+}  // namespace drv
