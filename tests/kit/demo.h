@@ -29,7 +29,7 @@ inline Demo Start(const std::string& args = "") {
   return d;
 }
 
-// Moves the focus with Tab to control `id` of the dialog. Under Wine a mouse button event makes
+// Moves the focus with Tab to control `id` of the dialog. Under Wine the pointer's X events make
 // keys held with SendInput read as up again (the state comes back from the X server), so a
 // button pressed while F4 is held is pressed with the keyboard: focus it, then tap Space.
 inline bool FocusByTab(const Demo& d, int id) {
