@@ -23,7 +23,9 @@ using GdiOwner = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
 
 // Puts what this thread has drawn on the screen now, handling no message. Under Wine a window's
 // drawing reaches the screen only when its thread next waits for messages (GdiFlush was not
-// enough), so a program that blocks right after painting would show a half-drawn window.
-inline void FlushPainting() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+// enough), so a program that blocks right after painting would show a half-drawn window. The wait
+// is for paint events only: with input events Wine would also take in the X server's keyboard
+// state at that moment.
+inline void FlushPainting() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_PAINT); }
 
 }  // namespace kit

@@ -32,10 +32,22 @@ bool Above(HWND upper, HWND lower) {
   return false;
 }
 
+HWND WaitNotice(const demo::Demo& d) { return drv::wait_window(d.process.pid(), demo::kNoticeTitle, "#32770", 1500); }
+
 // Opens the notice; the demo is then inside its 2-second block.
 HWND OpenNotice(const demo::Demo& d) {
   drv::click(d.control(demo::kConectar));
-  return drv::wait_window(d.process.pid(), demo::kNoticeTitle, "#32770", 1500);
+  return WaitNotice(d);
+}
+
+// The same with F4 held from before the press until f4 goes (pressed by keyboard: see
+// demo::FocusByTab).
+HWND OpenNoticeWithF4Held(const demo::Demo& d, HeldKey& f4) {
+  if (!demo::FocusByTab(d, demo::kConectar)) return nullptr;
+  f4.Press();
+  drv::settle(d.main);
+  drv::tap(VK_SPACE);
+  return WaitNotice(d);
 }
 
 // Everything read here is read without a message to the blocked program.
@@ -84,8 +96,7 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   EXPECT_EQ(placed.top, 26);
   RecordProperty("notice_client", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
 
-  EXPECT_TRUE(drv::wait_gone(notice, kBlockOver)) << "FIM_RUN did not close the notice";
-  EXPECT_FALSE(IsWindow(notice));
+  EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver)) << "FIM_RUN did not close the notice";
   drv::settle(d.main);
   EXPECT_TRUE(IsWindow(d.main));
   PostMessageA(d.main, WM_CLOSE, 0, 0);
@@ -95,9 +106,8 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
 TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWindowEnds) {
   demo::Demo d = demo::Start("--then-msginfo");
   ASSERT_TRUE(d.main);
-  HeldKey f4(VK_F4);
-  drv::settle(d.main);
-  HWND notice = OpenNotice(d);
+  HeldKey f4(VK_F4, false);
+  HWND notice = OpenNoticeWithF4Held(d, f4);
   ASSERT_TRUE(notice);
   HWND box = drv::wait_message_box(d.process.pid(), kBlockOver);
   ASSERT_TRUE(box);
@@ -144,17 +154,15 @@ TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
     SCOPED_TRACE(c.what);
     demo::Demo d = demo::Start();
     ASSERT_TRUE(d.main);
-    HeldKey f4(VK_F4);
-    drv::settle(d.main);
-    HWND notice = OpenNotice(d);
+    HeldKey f4(VK_F4, false);
+    HWND notice = OpenNoticeWithF4Held(d, f4);
     ASSERT_TRUE(notice);
     drv::settle(d.main);  // past the block and FIM_RUN
     f4.Release();
     drv::settle(d.main);
     ASSERT_TRUE(IsWindow(notice));
     PostMessageA(notice, c.message, c.wparam, 0);
-    EXPECT_TRUE(drv::wait_gone(notice));
-    EXPECT_FALSE(IsWindow(notice));
+    EXPECT_TRUE(demo::WaitDestroyed(notice));
     drv::settle(d.main);
     EXPECT_TRUE(IsWindow(d.main));
     PostMessageA(d.main, WM_CLOSE, 0, 0);
@@ -167,7 +175,7 @@ TEST(BusyNotice, ASecondFimRunDoesNothing) {
   ASSERT_TRUE(d.main);
   HWND notice = OpenNotice(d);
   ASSERT_TRUE(notice);
-  EXPECT_TRUE(drv::wait_gone(notice, kBlockOver));
+  EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver));
   drv::settle(d.main);
   EXPECT_TRUE(IsWindow(d.main) && d.process.running()) << "the second FIM_RUN ended the program";
   drv::click(d.control(demo::kFechar));

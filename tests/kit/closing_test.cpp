@@ -21,9 +21,10 @@ void ExpectOpen(const demo::Demo& d) {
 TEST(Closing, F4HeldRefusesTheProgramCloseAndTheSameRequestClosesOnceF4IsUp) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
+  ASSERT_TRUE(demo::FocusByTab(d, demo::kFechar));
   HeldKey f4(VK_F4);
   drv::settle(d.main);
-  drv::click(d.control(demo::kFechar));
+  drv::tap(VK_SPACE);
   ExpectOpen(d);
   drv::screenshot("refused-close");
   f4.Release();
@@ -99,9 +100,10 @@ TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
 TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
+  ASSERT_TRUE(demo::FocusByTab(d, demo::kFalha));
   HeldKey f4(VK_F4);
   drv::settle(d.main);
-  drv::click(d.control(demo::kFalha));
+  drv::tap(VK_SPACE);
   EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
 }
 
