@@ -256,6 +256,85 @@ TEST(Edit, TheResultsBoxRefusesEditingAndTabAndEnterMoveOn) {
   EXPECT_EQ(drv::text(box), "texto fixo");
 }
 
+TEST(Edit, KeysMoveTheFocusAndInsertSwitchesEveryField) {
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::tap(VK_DOWN);
+  ASSERT_TRUE(d.focused(kPorta));
+  drv::tap(VK_UP);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::tap(VK_LEFT);  // the caret came at the end: it moves, the focus stays
+  drv::settle(d.main);
+  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp));
+  drv::tap(VK_HOME);
+  drv::tap(VK_LEFT);  // at the start: to the previous control, the last one of the tab order
+  EXPECT_TRUE(d.focused(kLer));
+  drv::chord({VK_SHIFT, VK_TAB});
+  ASSERT_TRUE(d.focused(kRetorno));
+  drv::type("\t\t\t\t");  // the button, then round to the address, the port, the relay
+  ASSERT_TRUE(d.focused(kRele));
+  drv::tap(VK_HOME);
+  drv::tap(VK_RIGHT);
+  drv::tap(VK_LEFT);  // one position after the start of a numeric field: to the previous control
+  EXPECT_TRUE(d.focused(kPorta));
+
+  // Overwrite mode switched in the port field holds in the command field.
+  drv::tap(VK_INSERT);
+  drv::tap(VK_DOWN);
+  drv::tap(VK_DOWN);
+  ASSERT_TRUE(d.focused(kEnvia));
+  drv::tap(VK_HOME);
+  drv::type("X");
+  EXPECT_TRUE(drv::wait_text(d.control(kEnvia), "XS" + Blanks(MaxLength() - 2)));
+}
+
+TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  Empty();
+  drv::type("x");
+  drv::tap(VK_HOME);
+  drv::tap(VK_DELETE);
+  ASSERT_TRUE(drv::wait_text(d.control(kIp), Blanks(max - 1)));
+  drv::click(d.control(kEnvia));
+  ASSERT_TRUE(d.focused(kEnvia));
+  RECT r = drv::window_rect(d.control(kIp));
+  drv::click_at({r.right - 8, (r.top + r.bottom) / 2});  // among the blanks, well right of the start
+  ASSERT_TRUE(d.focused(kIp));
+  drv::type("a");
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), "a" + Blanks(max - 1)));
+}
+
+TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
+  EditDemo d = Start("--set \"" + lines + "\" --refresh");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  HWND box = d.control(kRetorno);
+  drv::click(box);
+  ASSERT_TRUE(d.focused(kRetorno));
+  UINT platformLines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &platformLines, 0);
+  auto first = [&] { return static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  ASSERT_EQ(first(), 0);
+  auto wheel = [](int delta) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    SendInput(1, &input, sizeof input);
+  };
+  wheel(-WHEEL_DELTA);  // towards the operator: down
+  EXPECT_TRUE(drv::wait_until([&] { return first() == 1 + static_cast<int>(platformLines); }))
+      << "first visible line " << first() << ", the platform scrolls " << platformLines;
+  wheel(WHEEL_DELTA);
+  EXPECT_TRUE(drv::wait_until([&] { return first() == 0; })) << "first visible line " << first();
+}
+
 // Pixels of `r` (screen coordinates) that differ from `colour`, read from the desktop.
 int Foreign(const RECT& r, COLORREF colour) {
   int n = 0;
