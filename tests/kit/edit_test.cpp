@@ -221,7 +221,7 @@ TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTra
     for (char ch : std::string(c.shown)) get += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
     get += "]";
     EXPECT_EQ(Part(state, "get"), get);
-    EXPECT_EQ(Part(state, "retorno"), "[" + std::string(c.value) + "]");
+    EXPECT_EQ(Part(state, "retorno"), std::string("[").append(c.value).append("]"));
   }
 }
 
@@ -333,6 +333,20 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
       << "first visible line " << first() << ", the platform scrolls " << platformLines;
   wheel(WHEEL_DELTA);
   EXPECT_TRUE(drv::wait_until([&] { return first() == 0; })) << "first visible line " << first();
+}
+
+TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  SetClipboard("abc");
+  drv::chord({VK_SHIFT, VK_F10});
+  HWND menu = nullptr;
+  ASSERT_TRUE(drv::wait_until([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }));
+  drv::type("p");
+  std::string pasted = "127.0.0.1abc";
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), pasted + Blanks(max - static_cast<int>(pasted.size()))));
 }
 
 // Pixels of `r` (screen coordinates) that differ from `colour`, read from the desktop.
