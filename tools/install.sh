@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   googletest libgtest-dev
   wine64 fonts-wine
-  xvfb x11-utils imagemagick
+  xvfb x11-utils imagemagick xdotool
   file
 )
 if [ "${WITH_FUZZ:-1}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -383,7 +383,6 @@ bool activate(HWND hwnd, int timeout_ms) {
     fail("activate: " + describe(root) + " became active, but its thread " + why);
     return false;
   }
-  detail::keep_held(root);
   return true;
 }
 

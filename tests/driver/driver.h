@@ -73,6 +73,10 @@ bool activate(HWND hwnd, int timeout_ms = 5000);
 // Real input with SendInput (virtual-key codes; scan codes filled in). Keys do not wait for the
 // target: follow with settle() or a wait for the expected effect. Mouse moves (and so presses and
 // releases, which move first) wait up to 1 s for the window under the pointer to handle the move.
+// A key held with key_down (F-keys, letters, digits, modifiers, Esc, Enter, Tab, arrows...) is pressed
+// on the X keyboard through xdotool, not injected: Wine resets injected keys to the X keyboard's
+// state whenever a window gets the focus, so only an X key stays held while windows come and go.
+// Both return once the system has the key (at most 1 s: the program under the X focus passes it on).
 void key_down(WORD vk);
 void key_up(WORD vk);
 void tap(WORD vk);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace drv {
@@ -65,6 +66,62 @@ void send_mouse(POINT at, DWORD flags) {
   send(input);
 }
 
+// The X keysym of the keys a test may hold; empty for the others.
+std::string x_key_name(WORD vk) {
+  if (vk >= VK_F1 && vk <= VK_F24) return std::string("F").append(std::to_string(vk - VK_F1 + 1));
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(tolower(vk)));
+  switch (vk) {
+    case VK_SHIFT: case VK_LSHIFT: return "Shift_L";
+    case VK_RSHIFT: return "Shift_R";
+    case VK_CONTROL: case VK_LCONTROL: return "Control_L";
+    case VK_RCONTROL: return "Control_R";
+    case VK_MENU: case VK_LMENU: return "Alt_L";
+    case VK_ESCAPE: return "Escape";
+    case VK_RETURN: return "Return";
+    case VK_TAB: return "Tab";
+    case VK_SPACE: return "space";
+    case VK_BACK: return "BackSpace";
+    case VK_DELETE: return "Delete";
+    case VK_INSERT: return "Insert";
+    case VK_HOME: return "Home";
+    case VK_END: return "End";
+    case VK_PRIOR: return "Prior";
+    case VK_NEXT: return "Next";
+    case VK_LEFT: return "Left";
+    case VK_RIGHT: return "Right";
+    case VK_UP: return "Up";
+    case VK_DOWN: return "Down";
+    default: return "";
+  }
+}
+
+// A key held with key_down goes through the X keyboard (xdotool, over XTEST) instead of SendInput.
+// Whenever a window gets the X focus (a new window, a message box, an activation) or the pointer
+// enters one, Wine brings its key state in line with the X keyboard, which knows nothing of
+// injected keys: an injected F4 held across such a moment comes up by itself, without a key-up
+// message, also in the program's GetKeyState. Pressed on the X keyboard it stays down, as for an
+// operator. Wine runs the Linux program directly; the key reaches the program under the X focus,
+// which passes it on to the foreground window, so wait (bounded: that program may be blocked) until
+// the system has it. Without xdotool, or for other keys, SendInput it is.
+bool x_key(WORD vk, bool up) {
+  static const char* const xdotool = "Z:\\usr\\bin\\xdotool";
+  static const bool available = GetFileAttributesA(xdotool) != INVALID_FILE_ATTRIBUTES;
+  std::string name = x_key_name(vk);
+  if (!available || name.empty()) return false;
+  std::string command = std::string("xdotool ").append(up ? "keyup " : "keydown ").append(name);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(xdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return false;
+  }
+  WaitForSingleObject(info.hProcess, 5000);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  wait_until([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) != up; }, 1000);
+  return true;
+}
+
 class ReleaseAtTestEnd : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override { release_all(); }
 };
@@ -77,31 +134,13 @@ class ReleaseAtTestEnd : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 void key_down(WORD vk) {
-  send_key(vk, false);
+  if (!x_key(vk, false)) send_key(vk, false);
   held.push_back(vk);
 }
 
 void key_up(WORD vk) {
-  send_key(vk, true);
+  if (!x_key(vk, true)) send_key(vk, true);
   held.erase(std::remove(held.begin(), held.end(), vk), held.end());
-}
-
-// When the pointer enters a window, or a window gets the X focus, Wine brings its key state in line
-// with the X keyboard, which knows nothing of injected keys: a key held with key_down comes up by
-// itself. So after the program has read those X events (a second pass of its message loop), any
-// held key found up is pressed again: the program sees it go up and down, and it is down for
-// whatever input comes next, as for an operator who keeps it pressed.
-void detail::keep_held(HWND target) {
-  if (held.empty()) return;
-  drain(target, 1000);
-  bool pressed = false;
-  for (WORD vk : held) {
-    if (!(GetAsyncKeyState(vk) & 0x8000)) {
-      send_key(vk, false);
-      pressed = true;
-    }
-  }
-  if (pressed) drain(target, 1000);
 }
 
 void release_all() {
@@ -165,7 +204,6 @@ void mouse_move(POINT screen) {
   send_mouse(screen, 0);
   if (HWND under = WindowFromPoint(screen)) {
     detail::drain(under, 1000);
-    detail::keep_held(under);
   }
 }
 

@@ -119,9 +119,9 @@ TEST_F(Driver, ChordsAndHeldKeysApplyModifiers) {
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
-// Wine lets a held key go when the pointer enters a window or a window gets the focus; the driver
-// presses it again, so that the program still sees it down at the next input.
-TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesAndActivation) {
+// Wine resets injected keys to the X keyboard when the pointer enters a window or a window gets the
+// focus; a key held with key_down stays down for the program through all of these.
+TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesFocusAndActivation) {
   HWND count = item(t::kCount);
   HWND keys = item(t::kKeysLabel);
   RECT frame = drv::window_rect(main);
@@ -141,6 +141,16 @@ TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesAndActivation) {
   drv::settle(main);
   EXPECT_EQ(drv::text(keys), "F4");
   EXPECT_EQ(drv::text(item(t::kCountLabel)), "cliques: 2");
+
+  // A message box takes the focus; the program asks for the key while the box is up.
+  drv::click(item(t::kNotice));
+  HWND box = drv::wait_message_box(app.pid());
+  ASSERT_NE(box, nullptr);
+  drv::settle(box);
+  PostMessageA(main, WM_COMMAND, MAKEWPARAM(t::kCount, BN_CLICKED), reinterpret_cast<LPARAM>(count));
+  drv::settle(main);
+  EXPECT_EQ(drv::text(keys), "F4");
+  drv::dismiss(box);
 
   drv::key_up(VK_F4);
   drv::click(count);
