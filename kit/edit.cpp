@@ -190,7 +190,11 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYDOWN: {
       std::optional<kit::EditKey> key = KeyOf(wparam);
       if (!key) break;
-      kit::EditAction action = model_->Key(*key, {GetKeyState(VK_SHIFT) < 0, CtrlDown()});
+      const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = CtrlDown();
+      kit::EditAction action = model_->Key(*key, {shift, ctrl});
+      // The platform pastes Shift+Insert itself, without a WM_PASTE to come by here.
+      if (action.passToPlatform && *key == kit::EditKey::Insert && shift && !ctrl)
+        return SendMessageA(hwnd, WM_PASTE, 0, 0);
       if (action.passToPlatform) return ByPlatform(hwnd, message, wparam, lparam);
       Apply(action);
       return 0;

@@ -7,6 +7,7 @@
 // Options: --set TEXT  SetText on the results box (TEXT may hold \0, \r and \n)
 //          --refresh   Refresh of the results box
 //          --block MS  a deliberate block of the user-interface thread
+//          --disable-port  disables the port field
 #include <windows.h>
 
 #include <cstdlib>
@@ -98,7 +99,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                                   .lClosable = true});
   HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24,
               .tooltip = "Informe o IP"});
-  HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
+  HEdit* portField = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
               .tooltip = "Informe a porta"});
   HEdit::New({.value = relay, .bound = &relay, .x = 90, .y = 90, .width = 100, .height = 24,
               .tooltip = "Informe o rel\xE9 que deseja testar"});
@@ -115,6 +116,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         box->Refresh();
       } else if (args[i] == "--block" && i + 1 < args.size()) {
         Sleep(static_cast<DWORD>(std::atoi(args[++i].c_str())));  // deliberate: stands in for a blocking receive
+      } else if (args[i] == "--disable-port") {
+        portField->Disable();
       }
     }
     std::string state = "ip=[" + Escaped(address) + "]|porta=" + std::to_string(port) +

@@ -1,0 +1,393 @@
+// The edit fields under Wine with real input, in edit_demo: the main window's five fields at their
+// real geometry and fonts and one button whose action shows the bound values as the title.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/kit/demo.h"
+
+namespace {
+
+enum : int { kIp = 34000, kPorta, kRele, kEnvia, kRetorno, kLer };
+const std::string kTitle = "Edit demo";
+
+struct EditDemo {
+  drv::Process process;
+  HWND main = nullptr;
+  HWND control(int id) const { return drv::child_by_id(main, id); }
+  std::string text(int id) const { return drv::text(control(id)); }
+  bool focused(int id) const { return drv::wait_focus(control(id)); }
+
+  // Clicks the button (which takes the focus first) and returns the state its action shows.
+  std::string Press() const {
+    drv::click(control(kLer));
+    if (!drv::wait_until([&] { return drv::text(main).rfind("ip=", 0) == 0; })) {
+      drv::fail("the button's action did not show the bound values");
+      return "";
+    }
+    return drv::text(main);
+  }
+};
+
+EditDemo Start(const std::string& args = "") {
+  EditDemo d{drv::Process::launch("edit_demo.exe", args)};
+  d.main = drv::wait_window(d.process.pid(), kTitle, "#32770");
+  if (d.main) drv::activate(d.main);
+  return d;
+}
+
+// The value of "key=" in the demo's title: a bracketed text whole, a number up to the next "|".
+std::string Part(const std::string& state, const std::string& key) {
+  std::size_t at = state.find(key + "=");
+  if (at == std::string::npos) return "<missing " + key + ">";
+  at += key.size() + 1;
+  std::size_t end = state[at] == '[' ? state.find("]|", at) : state.find('|', at);
+  if (end == std::string::npos) end = state.size() - (state[at] == '[' ? 1 : 0);
+  return state.substr(at, end - at + (state[at] == '[' ? 1 : 0));
+}
+
+// The maximum length of the address and command fields: (100 - w) / w, minus 1, at least 10, for a
+// blank of w pixels in the window font.
+int MaxLength() {
+  int w = demo::TextExtent(" ", -13).cx;
+  EXPECT_GT(w, 0);
+  if (w <= 0) return 10;
+  return std::max(10, (100 - w) / w - 1);
+}
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
+
+void SetClipboard(const std::string& text) {
+  ASSERT_TRUE(drv::wait_until([] { return OpenClipboard(nullptr) != FALSE; }));
+  EmptyClipboard();
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  char* p = static_cast<char*>(GlobalLock(data));
+  std::copy(text.begin(), text.end(), p);
+  p[text.size()] = '\0';
+  GlobalUnlock(data);
+  SetClipboardData(CF_TEXT, data);
+  CloseClipboard();
+}
+
+// Empties the focused single-line field through the deletion rule.
+void Empty() {
+  drv::tap(VK_HOME);
+  drv::chord({VK_SHIFT, VK_END});
+  drv::tap(VK_DELETE);
+}
+
+TEST(Edit, TypingFillsTheAddressToItsMaximumLengthAndTheFullFieldMovesTheFocusOn) {
+  const int max = MaxLength();
+  RecordProperty("max_length", max);
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  EXPECT_EQ(d.text(kIp), "127.0.0.1");
+  Empty();
+  ASSERT_TRUE(drv::wait_text(d.control(kIp), ""));
+
+  drv::type("x");
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), "x" + Blanks(max - 1)));
+  drv::type(std::string(max - 2, 'y'));
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), "x" + std::string(max - 2, 'y') + " "));
+  drv::settle(d.main);
+  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp)) << "one character short of full";
+  drv::type("z");
+  std::string full = "x" + std::string(max - 2, 'y') + "z";
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), full));
+  EXPECT_TRUE(d.focused(kPorta)) << "the full field moves the focus on";
+
+  // A character typed at the end of the full field is dropped, and the focus moves on again.
+  drv::tap(VK_UP);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::tap(VK_END);
+  drv::type("q");
+  EXPECT_TRUE(d.focused(kPorta));
+  EXPECT_EQ(d.text(kIp), full);
+}
+
+TEST(Edit, TheActionReceivesTheTypedTextsWithTheirBlanksAndUntouchedNumbers) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::type("7");  // the caret stands at the end after the focus came
+  ASSERT_TRUE(drv::wait_text(d.control(kIp), "127.0.0.17" + Blanks(max - 10)));
+  drv::type("\t\t\t");
+  ASSERT_TRUE(d.focused(kEnvia));
+  drv::type("L");
+  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@SL" + Blanks(max - 3)));
+  drv::tap(VK_BACK);
+  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@S" + Blanks(max - 3)));
+  drv::type("D");
+  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@SD" + Blanks(max - 3)));
+
+  std::string state = d.Press();
+  EXPECT_EQ(Part(state, "ip"), "[127.0.0.17" + Blanks(max - 10) + "]");
+  EXPECT_EQ(Part(state, "envia"), "[@SD" + Blanks(max - 3) + "]");
+  EXPECT_EQ(Part(state, "porta"), "1001");
+  EXPECT_EQ(Part(state, "rele"), "1");
+  EXPECT_EQ(d.text(kPorta), "      1001");
+  EXPECT_EQ(d.text(kRele), "         1");
+}
+
+TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
+  struct Case {
+    int field;
+    const char* typed;
+    const char* whileTyping;
+    const char* afterLeaving;
+    const char* value;
+  };
+  const Case cases[] = {
+      {kPorta, "80", "80        ", "        80", "80"},  // the first key empties the field
+      {kPorta, "-5", "-5        ", "        -5", "-5"},
+      {kPorta, "12345678901", "1234567890", "1234567890", "1234567890"},  // an eleventh is refused
+      {kRele, "a.,+ -", "         1", "         1", "1"},  // refused; "-" no longer at the start
+      {kRele, "4x.2", "42        ", "        42", "42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    drv::type(c.field == kPorta ? "\t" : "\t\t");
+    ASSERT_TRUE(d.focused(c.field));
+    drv::type(c.typed);
+    drv::settle(d.main);
+    EXPECT_EQ(d.text(c.field), c.whileTyping);
+    std::string state = d.Press();
+    EXPECT_EQ(d.text(c.field), c.afterLeaving);
+    EXPECT_EQ(Part(state, c.field == kPorta ? "porta" : "rele"), c.value);
+  }
+}
+
+TEST(Edit, PasteTypesTheClipboardAfterTheSelectionAndFillsOnce) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+
+  // The whole address selected: the paste goes after it, the selection stays in the text.
+  SetClipboard("abc");
+  drv::tap(VK_HOME);
+  drv::chord({VK_SHIFT, VK_END});
+  drv::chord({VK_CONTROL, 'V'});
+  std::string both = "127.0.0.1abc";
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))));
+  drv::settle(d.main);
+  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp));
+
+  // Longer than the field: cut to the maximum length, the focus moves on once, after the paste.
+  Empty();
+  ASSERT_TRUE(drv::wait_text(d.control(kIp), ""));
+  SetClipboard(std::string(max + 5, 'p'));
+  drv::chord({VK_SHIFT, VK_INSERT});
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), std::string(max, 'p')));
+  EXPECT_TRUE(d.focused(kPorta));
+
+  // Into a numeric field: only what its typing accepts, from the caret.
+  SetClipboard("9a8");
+  drv::tap(VK_HOME);
+  drv::chord({VK_CONTROL, 'V'});
+  EXPECT_TRUE(drv::wait_text(d.control(kPorta), "98      10"));
+  std::string state = d.Press();
+  EXPECT_EQ(Part(state, "ip"), "[" + std::string(max, 'p') + "]");
+  EXPECT_EQ(Part(state, "porta"), "9810");
+}
+
+TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTrailingBlanks) {
+  struct Case {
+    const char* args;
+    const char* shown;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"--set \"Enviou comando: @1r1S   \" --refresh", "Enviou comando: @1r1S", "Enviou comando: @1r1S   "},
+      {"--set \"Enviou comando: @1r1S   \"", "Enviou comando: @1r1S   ", "Enviou comando: @1r1S   "},
+      {"--set \"abc\\0def \"", "abc", "abc\\0def "},
+      {"--set \"Retorno: 1\\r\\nTempo Total: 00:00:00  \" --refresh", "Retorno: 1\r\nTempo Total: 00:00:00",
+       "Retorno: 1\\r\\nTempo Total: 00:00:00  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EditDemo d = Start(c.args);
+    ASSERT_TRUE(d.main);
+    std::string state = d.Press();
+    EXPECT_TRUE(drv::wait_text(d.control(kRetorno), c.shown));
+    std::string get = "[";
+    for (char ch : std::string(c.shown)) get += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+    get += "]";
+    EXPECT_EQ(Part(state, "get"), get);
+    EXPECT_EQ(Part(state, "retorno"), std::string("[").append(c.value).append("]"));
+  }
+}
+
+TEST(Edit, TheResultsBoxRefusesEditingAndTabAndEnterMoveOn) {
+  EditDemo d = Start("--set \"texto fixo\" --refresh");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  HWND box = d.control(kRetorno);
+  ASSERT_TRUE(drv::wait_text(box, "texto fixo"));
+  drv::click(box);
+  ASSERT_TRUE(d.focused(kRetorno));
+  SetClipboard("colado");
+  drv::type("xyz");
+  drv::tap(VK_BACK);
+  drv::tap(VK_DELETE);
+  drv::chord({VK_CONTROL, 'V'});
+  drv::chord({VK_SHIFT, VK_INSERT});
+  drv::tap(VK_HOME);
+  drv::chord({VK_SHIFT, VK_END});
+  drv::chord({VK_CONTROL, 'X'});
+  drv::tap(VK_DELETE);
+  drv::settle(d.main);
+  EXPECT_EQ(drv::text(box), "texto fixo");
+  EXPECT_EQ(drv::focus_of(d.main), box);
+
+  drv::tap(VK_TAB);
+  EXPECT_TRUE(d.focused(kLer));
+  drv::chord({VK_SHIFT, VK_TAB});
+  ASSERT_TRUE(d.focused(kRetorno));
+  drv::tap(VK_RETURN);
+  EXPECT_TRUE(d.focused(kLer)) << "Enter moves on and inserts no line";
+  EXPECT_EQ(drv::text(box), "texto fixo");
+}
+
+TEST(Edit, KeysMoveTheFocusAndInsertSwitchesEveryField) {
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::tap(VK_DOWN);
+  ASSERT_TRUE(d.focused(kPorta));
+  drv::tap(VK_UP);
+  ASSERT_TRUE(d.focused(kIp));
+  drv::tap(VK_LEFT);  // the caret came at the end: it moves, the focus stays
+  drv::settle(d.main);
+  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp));
+  drv::tap(VK_HOME);
+  drv::tap(VK_LEFT);  // at the start: to the previous control, the last one of the tab order
+  EXPECT_TRUE(d.focused(kLer));
+  drv::chord({VK_SHIFT, VK_TAB});
+  ASSERT_TRUE(d.focused(kRetorno));
+  drv::type("\t\t\t\t");  // the button, then round to the address, the port, the relay
+  ASSERT_TRUE(d.focused(kRele));
+  drv::tap(VK_HOME);
+  drv::tap(VK_RIGHT);
+  drv::tap(VK_LEFT);  // one position after the start of a numeric field: to the previous control
+  EXPECT_TRUE(d.focused(kPorta));
+
+  // Overwrite mode switched in the port field holds in the command field.
+  drv::tap(VK_INSERT);
+  drv::tap(VK_DOWN);
+  drv::tap(VK_DOWN);
+  ASSERT_TRUE(d.focused(kEnvia));
+  drv::tap(VK_HOME);
+  drv::type("X");
+  EXPECT_TRUE(drv::wait_text(d.control(kEnvia), "XS" + Blanks(MaxLength() - 2)));
+}
+
+TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  Empty();
+  drv::type("x");
+  drv::tap(VK_HOME);
+  drv::tap(VK_DELETE);
+  ASSERT_TRUE(drv::wait_text(d.control(kIp), Blanks(max - 1)));
+  drv::click(d.control(kEnvia));
+  ASSERT_TRUE(d.focused(kEnvia));
+  RECT r = drv::window_rect(d.control(kIp));
+  drv::click_at({r.right - 8, (r.top + r.bottom) / 2});  // among the blanks, well right of the start
+  ASSERT_TRUE(d.focused(kIp));
+  drv::type("a");
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), "a" + Blanks(max - 1)));
+}
+
+TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
+  EditDemo d = Start("--set \"" + lines + "\" --refresh");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  HWND box = d.control(kRetorno);
+  drv::click(box);
+  ASSERT_TRUE(d.focused(kRetorno));
+  UINT platformLines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &platformLines, 0);
+  auto first = [&] { return static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  ASSERT_EQ(first(), 0);
+  auto wheel = [](int delta) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    SendInput(1, &input, sizeof input);
+  };
+  wheel(-WHEEL_DELTA);  // towards the operator: down
+  EXPECT_TRUE(drv::wait_until([&] { return first() == 1 + static_cast<int>(platformLines); }))
+      << "first visible line " << first() << ", the platform scrolls " << platformLines;
+  wheel(WHEEL_DELTA);
+  EXPECT_TRUE(drv::wait_until([&] { return first() == 0; })) << "first visible line " << first();
+}
+
+TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {
+  const int max = MaxLength();
+  EditDemo d = Start();
+  ASSERT_TRUE(d.main);
+  ASSERT_TRUE(d.focused(kIp));
+  SetClipboard("abc");
+  drv::chord({VK_SHIFT, VK_F10});
+  HWND menu = nullptr;
+  ASSERT_TRUE(drv::wait_until([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }));
+  drv::type("p");
+  std::string pasted = "127.0.0.1abc";
+  EXPECT_TRUE(drv::wait_text(d.control(kIp), pasted + Blanks(max - static_cast<int>(pasted.size()))));
+}
+
+// Pixels of `r` (screen coordinates) that differ from `colour`, read from the desktop.
+int Foreign(const RECT& r, COLORREF colour) {
+  int n = 0;
+  for (LONG y = r.top; y < r.bottom; y += 2)
+    for (LONG x = r.left; x < r.right; x += 2)
+      if (drv::pixel({x, y}) != colour) ++n;
+  return n;
+}
+
+TEST(Edit, RefreshPaintsTheBoxBeforeTheActionBlocks) {
+  EditDemo d = Start("--set \"WWWWWWWW\" --refresh --block 3000");
+  ASSERT_TRUE(d.main);
+  HWND box = d.control(kRetorno);
+  RECT client = drv::client_rect_screen(box);
+  RECT line{client.left + 1, client.top + 1, client.left + 60, client.top + 12};
+  const COLORREF background = GetSysColor(COLOR_BTNHIGHLIGHT);
+  ASSERT_TRUE(drv::wait_until([&] { return Foreign(line, background) == 0; })) << "the empty box is not all background";
+  drv::click(d.control(kLer));
+  EXPECT_TRUE(drv::wait_until([&] { return Foreign(line, background) > 0; }, 2500))
+      << "the text did not reach the screen during the block";
+  drv::screenshot("refresh-before-block");
+  EXPECT_TRUE(drv::wait_until([&] { return drv::text(d.main).rfind("ip=", 0) == 0; }, 8000));
+}
+
+// Under Wine the button-highlight and window colours are both white; a disabled field would
+// show the platform's button face.
+TEST(Edit, FieldsArePaintedOnTheButtonHighlightColourAlsoWhenDisabled) {
+  EditDemo d = Start("--disable-port");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  ASSERT_FALSE(drv::enabled(d.control(kPorta)));
+  const COLORREF background = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (int id : {kIp, kPorta, kRele, kEnvia, kRetorno}) {
+    SCOPED_TRACE(id);
+    RECT c = drv::client_rect_screen(d.control(id));
+    // Left of the right-aligned numbers, right of the left-aligned texts: no glyph there.
+    POINT p = id == kPorta || id == kRele ? POINT{c.left + 3, c.top + 3} : POINT{c.right - 20, c.top + 3};
+    EXPECT_TRUE(drv::wait_until([&] { return drv::pixel(p) == background; }));
+  }
+}
+
+}  // namespace
