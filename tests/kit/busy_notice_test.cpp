@@ -7,7 +7,7 @@
 
 namespace {
 
-using demo::HeldKey;
+// Keys held with drv::key_down are released by the driver when a test ends.
 
 constexpr int kExitWait = 5000;
 constexpr int kBlockOver = 6000;  // the 2-second block and what follows it
@@ -40,14 +40,11 @@ HWND OpenNotice(const demo::Demo& d) {
   return WaitNotice(d);
 }
 
-// The same with F4 held from before the press until f4 goes (pressed by keyboard: see
-// demo::FocusByTab).
-HWND OpenNoticeWithF4Held(const demo::Demo& d, HeldKey& f4) {
-  if (!demo::FocusByTab(d, demo::kConectar)) return nullptr;
-  f4.Press();
+// The same with F4 held from before the press.
+HWND OpenNoticeWithF4Held(const demo::Demo& d) {
+  drv::key_down(VK_F4);
   drv::settle(d.main);
-  drv::tap(VK_SPACE);
-  return WaitNotice(d);
+  return OpenNotice(d);
 }
 
 // Everything read here is read without a message to the blocked program.
@@ -106,8 +103,7 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
 TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWindowEnds) {
   demo::Demo d = demo::Start("--then-msginfo");
   ASSERT_TRUE(d.main);
-  HeldKey f4(VK_F4, false);
-  HWND notice = OpenNoticeWithF4Held(d, f4);
+  HWND notice = OpenNoticeWithF4Held(d);
   ASSERT_TRUE(notice);
   HWND box = drv::wait_message_box(d.process.pid(), kBlockOver);
   ASSERT_TRUE(box);
@@ -129,7 +125,7 @@ TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWi
   drv::screenshot("busy-notice-left-open");
 
   drv::dismiss(box);
-  f4.Release();
+  drv::key_up(VK_F4);
   drv::settle(d.main);
   EXPECT_TRUE(IsWindow(notice)) << "nothing may close a notice left open";
 
@@ -154,11 +150,10 @@ TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
     SCOPED_TRACE(c.what);
     demo::Demo d = demo::Start();
     ASSERT_TRUE(d.main);
-    HeldKey f4(VK_F4, false);
-    HWND notice = OpenNoticeWithF4Held(d, f4);
+    HWND notice = OpenNoticeWithF4Held(d);
     ASSERT_TRUE(notice);
     drv::settle(d.main);  // past the block and FIM_RUN
-    f4.Release();
+    drv::key_up(VK_F4);
     drv::settle(d.main);
     ASSERT_TRUE(IsWindow(notice));
     PostMessageA(notice, c.message, c.wparam, 0);

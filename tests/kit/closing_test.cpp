@@ -7,7 +7,7 @@
 
 namespace {
 
-using demo::HeldKey;
+// Keys held with drv::key_down are released by the driver when a test ends.
 
 constexpr int kExitWait = 5000;
 
@@ -21,13 +21,12 @@ void ExpectOpen(const demo::Demo& d) {
 TEST(Closing, F4HeldRefusesTheProgramCloseAndTheSameRequestClosesOnceF4IsUp) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  ASSERT_TRUE(demo::FocusByTab(d, demo::kFechar));
-  HeldKey f4(VK_F4);
+  drv::key_down(VK_F4);
   drv::settle(d.main);
-  drv::tap(VK_SPACE);
+  drv::click(d.control(demo::kFechar));
   ExpectOpen(d);
   drv::screenshot("refused-close");
-  f4.Release();
+  drv::key_up(VK_F4);
   drv::settle(d.main);
   drv::click(d.control(demo::kFechar));
   EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
@@ -89,7 +88,7 @@ TEST(Closing, RequestsFromOutsideCloseWithEscAndF4Up) {
 TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  HeldKey f4(VK_F4);
+  drv::key_down(VK_F4);
   drv::settle(d.main);
   PostMessageA(d.main, WM_CLOSE, 0, 0);
   ExpectOpen(d);
@@ -100,10 +99,9 @@ TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
 TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  ASSERT_TRUE(demo::FocusByTab(d, demo::kFalha));
-  HeldKey f4(VK_F4);
+  drv::key_down(VK_F4);
   drv::settle(d.main);
-  drv::tap(VK_SPACE);
+  drv::click(d.control(demo::kFalha));
   EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
 }
 

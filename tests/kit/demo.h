@@ -1,8 +1,6 @@
 // Starting and reading tests/programs/kit_demo.exe for the kit scenarios.
 #pragma once
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "tests/driver/driver.h"
 
@@ -28,63 +26,6 @@ inline Demo Start(const std::string& args = "") {
   if (d.main && drv::activate(d.main)) drv::settle(d.main);
   return d;
 }
-
-// Moves the focus with Tab to control `id` of the dialog. Under Wine the pointer's X events make
-// keys held with SendInput read as up again (the state comes back from the X server), so a
-// button pressed while F4 is held is pressed with the keyboard: focus it, then tap Space.
-inline bool FocusByTab(const Demo& d, int id) {
-  HWND target = d.control(id);
-  for (int tabs = 0; tabs < 8; ++tabs) {
-    drv::settle(d.main);
-    if (drv::focus_of(d.main) == target) return true;
-    drv::tap(VK_TAB);
-  }
-  return drv::wait_focus(target);
-}
-
-// A key held as a keyboard holds it: pressed, then repeated every 30 ms until Release or the end
-// of the scope (so that a failing test leaves no key down). The repeats matter under Wine: when a
-// window of the program is activated, Wine takes the keyboard state from the X server, where keys
-// sent with SendInput are up, and the held key reads as up; the next repeat puts it down again,
-// as a key held on a real keyboard is down in X too.
-class HeldKey {
- public:
-  explicit HeldKey(WORD vk, bool now = true) : vk_(vk) {
-    if (now) Press();
-  }
-  ~HeldKey() { Release(); }
-  HeldKey(const HeldKey&) = delete;
-  HeldKey& operator=(const HeldKey&) = delete;
-
-  void Press() {
-    if (repeat_.joinable()) return;
-    drv::key_down(vk_);
-    repeats_ = 0;
-    repeat_ = std::jthread([this](std::stop_token stop) {
-      while (!stop.stop_requested()) {
-        Sleep(30);
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk_;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk_, MAPVK_VK_TO_VSC));
-        SendInput(1, &input, sizeof input);
-        ++repeats_;
-      }
-    });
-    drv::wait_until([this] { return repeats_ >= 2; }, 1000);  // held, as a key is, not just pressed
-  }
-  void Release() {
-    if (!repeat_.joinable()) return;
-    repeat_.request_stop();
-    repeat_.join();
-    drv::key_up(vk_);
-  }
-
- private:
-  WORD vk_;
-  std::atomic<int> repeats_{0};
-  std::jthread repeat_;
-};
 
 // `child`'s window rectangle relative to `parent`'s client area.
 inline RECT RectInClient(HWND child, HWND parent) {
