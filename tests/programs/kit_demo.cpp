@@ -12,6 +12,7 @@
 #include "app/busy_notice.h"
 #include "app/exit_check.h"
 #include "kit/dialog.h"
+#include "demo_button.h"
 #include "kit/font.h"
 #include "kit/icon.h"
 #include "kit/message_box.h"
@@ -19,33 +20,6 @@
 
 namespace {
 
-// Plain push button standing in for the console's owner-drawn button.
-class DemoButton : public HControl {
- public:
-  static DemoButton* New(int x, int y, std::string caption, std::function<void()> click) {
-    return Attach(std::unique_ptr<DemoButton>(new DemoButton(x, y, std::move(caption), std::move(click))));
-  }
-
- protected:
-  bool OnCommand(WORD code) override {
-    if (code != BN_CLICKED) return false;
-    click_();
-    return true;
-  }
-
- private:
-  DemoButton(int x, int y, std::string caption, std::function<void()> click)
-      : HControl({.windowClass = "BUTTON",
-                  .style = WS_TABSTOP | BS_PUSHBUTTON,
-                  .x = x,
-                  .y = y,
-                  .width = 100,
-                  .height = 28,
-                  .caption = std::move(caption)}),
-        click_(std::move(click)) {}
-
-  std::function<void()> click_;
-};
 
 // Plain single-line field: Enter in it is the dialog's OK command.
 class DemoEdit : public HControl {
