@@ -77,6 +77,22 @@ void PressTestar(const Console& c, long long relay) {
 
 HWND WaitReport(const Console& c) { return drv::wait_window(c.process.pid(), "Error.log", "#32770"); }
 
+// One run of the test build in a fresh starting folder, connected to the fake controller.
+struct Drill {
+  std::string folder = FreshFolder();
+  FakeController fake;
+  Console c;
+
+  // Starts and connects, then presses "&Testar" with `relay`.
+  bool Press(long long relay) {
+    c = StartConnected(fake, folder);
+    if (!c.main) return false;
+    PressTestar(c, relay);
+    return true;
+  }
+  HWND Report() const { return WaitReport(c); }
+};
+
 // The report as the file holds it, without its final 0x1A, which is checked here.
 std::string ReportOnDisk(const std::string& folder) {
   std::optional<std::string> bytes = ReadFile(folder + "\\Error.log");
@@ -151,20 +167,17 @@ std::vector<COLORREF> Grab(const RECT& r) {
 }
 
 TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterTheAction) {
-  std::string folder = FreshFolder();
-  FakeController fake;
-  Console c = StartConnected(fake, folder);
-  ASSERT_TRUE(c.main);
-  PressTestar(c, 9002);
-  HWND report = WaitReport(c);
+  Drill d;
+  ASSERT_TRUE(d.Press(9002));
+  HWND report = d.Report();
   ASSERT_TRUE(report);
   drv::settle(report);
 
-  std::string text = ReportOnDisk(folder);
+  std::string text = ReportOnDisk(d.folder);
   ExpectReport(text, "Error BASE/3012  Argument error: INETSEND", kTestarChain);
 
   // The window: owned by the main window, at its place, the whole report in the box.
-  EXPECT_EQ(drv::owner(report), c.main);
+  EXPECT_EQ(drv::owner(report), d.c.main);
   LONG style = GetWindowLongA(report, GWL_STYLE);
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
@@ -215,11 +228,11 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   drv::screenshot("fault-report-window");
 
   // The action waits for the window: the test's own send has not happened yet.
-  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
   drv::click(close);
   EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
-  EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
 TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStatusZero) {
@@ -245,12 +258,9 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    std::string folder = FreshFolder();
-    FakeController fake;
-    Console c = StartConnected(fake, folder);
-    ASSERT_TRUE(c.main);
-    PressTestar(c, 9002);
-    HWND report = WaitReport(c);
+    Drill d;
+    ASSERT_TRUE(d.Press(9002));
+    HWND report = d.Report();
     ASSERT_TRUE(report);
     ASSERT_TRUE(drv::wait_focus(drv::child_by_id(report, kReportBox)));
     drv::tap(VK_RETURN);  // no OK button: Enter ends nothing
@@ -258,33 +268,30 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
     EXPECT_TRUE(IsWindow(report) && drv::visible(report));
     way.close(report);
     EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
-    EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
+    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
     drv::release_all();
   }
 }
 
 TEST(FaultReport, TwoFaultsInOneActionShowTwoReportsAndTheFileKeepsTheSecond) {
-  std::string folder = FreshFolder();
-  FakeController fake;
-  Console c = StartConnected(fake, folder);
-  ASSERT_TRUE(c.main);
-  PressTestar(c, 9003);
-  HWND first = WaitReport(c);
+  Drill d;
+  ASSERT_TRUE(d.Press(9003));
+  HWND first = d.Report();
   ASSERT_TRUE(first);
   EXPECT_EQ(Lines(drv::text(drv::child_by_id(first, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
   drv::click(drv::child_by_id(first, kCloseButton));
   ASSERT_TRUE(drv::wait_gone(first));
-  HWND second = WaitReport(c);
+  HWND second = d.Report();
   ASSERT_TRUE(second);
-  std::string text = ReportOnDisk(folder);
+  std::string text = ReportOnDisk(d.folder);
   EXPECT_EQ(Lines(text)[0], "Error BASE/3012  Argument error: INETRECV");
   EXPECT_EQ(Lines(text)[1], "Called from ->INETRECV(0)");
   EXPECT_EQ(drv::text(drv::child_by_id(second, kReportBox)), text);
   drv::tap(VK_ESCAPE);
   EXPECT_TRUE(drv::wait_gone(second));
-  EXPECT_EQ(fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9003S");
-  EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9003S");
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
 TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
@@ -298,46 +305,40 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.relay);
-    std::string folder = FreshFolder();
-    FakeController fake;
-    Console c = StartConnected(fake, folder);
-    ASSERT_TRUE(c.main);
-    PressTestar(c, k.relay);
-    HWND report = WaitReport(c);
+    Drill d;
+    ASSERT_TRUE(d.Press(k.relay));
+    HWND report = d.Report();
     ASSERT_TRUE(report);
-    std::string text = ReportOnDisk(folder);
+    std::string text = ReportOnDisk(d.folder);
     std::vector<std::string> lines = Lines(text);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(k.first))) << lines[0];
     std::vector<std::string> chain(kTestarChain.begin() + 1, kTestarChain.end());
     ExpectReport(text, lines[0], chain);
     drv::click(drv::child_by_id(report, kCloseButton));
     EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
-    EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L") << "the test was abandoned before its send";
+    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L") << "the test was abandoned before its send";
   }
 }
 
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
-  std::string folder = FreshFolder();
-  FakeController fake;
-  Console c = StartConnected(fake, folder);
-  ASSERT_TRUE(c.main);
-  PressTestar(c, 9001);
-  HWND results = c.control(ui::kRetorno);
+  Drill d;
+  ASSERT_TRUE(d.Press(9001));
+  HWND results = d.c.control(ui::kRetorno);
   ASSERT_TRUE(drv::wait_until([&] { return drv::text(results).find("Tempo Total: ") != std::string::npos; }, kWait));
   EXPECT_EQ(drv::text(results).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
-  drv::settle(c.main);
-  EXPECT_FALSE(drv::find_window(c.process.pid(), "Error.log"));
-  EXPECT_FALSE(ReadFile(folder + "\\Error.log"));
-  EXPECT_TRUE(c.process.running());
+  drv::settle(d.c.main);
+  EXPECT_FALSE(drv::find_window(d.c.process.pid(), "Error.log"));
+  EXPECT_FALSE(ReadFile(d.folder + "\\Error.log"));
+  EXPECT_TRUE(d.c.process.running());
   // And the console goes on as usual.
-  PressTestar(c, 1);
-  EXPECT_EQ(fake.wait_received(1, 23, kWait).bytes, "@1r1L@1r2L@1r9001S@1r1S");
+  PressTestar(d.c, 1);
+  EXPECT_EQ(d.fake.wait_received(1, 23, kWait).bytes, "@1r1L@1r2L@1r9001S@1r1S");
 }
 
 TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
-  std::string folder = FreshFolder();
-  std::string log = folder + "\\Error.log";
+  Drill d;
+  std::string log = d.folder + "\\Error.log";
   // Another program holds the file open without sharing.
   HANDLE held = CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -345,16 +346,13 @@ TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
   DWORD n = 0;
   WriteFile(held, "old", 3, &n, nullptr);
 
-  FakeController fake;
-  Console c = StartConnected(fake, folder);
-  ASSERT_TRUE(c.main);
-  PressTestar(c, 9002);
-  HWND report = WaitReport(c);
+  ASSERT_TRUE(d.Press(9002));
+  HWND report = d.Report();
   ASSERT_TRUE(report);
   EXPECT_EQ(Lines(drv::text(drv::child_by_id(report, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
   drv::tap(VK_ESCAPE);
   EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
   CloseHandle(held);
   EXPECT_EQ(ReadFile(log), std::optional<std::string>("old"));
 }
