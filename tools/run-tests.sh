@@ -139,6 +139,8 @@ done
 for b in windows-x64 windows-x86; do
   exe=$root/build/$b/bin/relaytest.exe
   [ -e "$exe" ] && check "$b.resources" "$root/tools/check-resources.sh" "$exe"
+  # The faults on demand of the test build never reach the shipped program.
+  [ -e "$exe" ] && check "$b.no-fault-drill" sh -c "! grep -q 'fault drill' '$exe'"
 done
 
 echo
