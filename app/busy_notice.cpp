@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "app/call_level.h"
 #include "app/exit_check.h"
 #include "kit/dialog.h"
 #include "kit/font.h"
+#include "kit/logic/fault.h"
 #include "kit/static.h"
 
 namespace {
@@ -18,11 +20,13 @@ BusyNoticeSlot::~BusyNoticeSlot() { current_slot = outer_; }
 BusyNoticeSlot* BusyNoticeSlot::Current() { return current_slot; }
 
 void MSGRUN(const std::string& text) {
+  Level level("MSGRUN", __LINE__);
   MSGRUN2(text);
   HW_ATUALIZA_DIALOGO(text);
 }
 
 void MSGRUN2(const std::string& text) {
+  Level level("MSGRUN2", __LINE__);
   BusyNoticeSlot* slot = BusyNoticeSlot::Current();
   if (!slot) throw std::logic_error("MSGRUN2 outside a busy notice slot");
   constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_THICKFRAME | DS_CENTER;  // 0x800C0800
@@ -30,7 +34,11 @@ void MSGRUN2(const std::string& text) {
                                .width = 485,
                                .height = 60,
                                .title = "Processando...",
-                               .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                               .bDestroy =
+                                   [](HDialog&) {
+                                     Level level("(b)MSGRUN2", __LINE__);
+                                     return NOSAIDAF4();
+                                   },
                                .lExitOnEnter = false,
                                .lExitOnEsc = false,
                                .background = RGB(255, 255, 255)});
@@ -46,16 +54,20 @@ void MSGRUN2(const std::string& text) {
 }
 
 void HW_ATUALIZA_DIALOGO(const std::string& text) {
+  Level level("HW_ATUALIZA_DIALOGO", __LINE__);
   try {
+    kit::FaultsDropped dropped;
     BusyNoticeSlot* slot = BusyNoticeSlot::Current();
     if (!slot || !slot->notice) return;
     dynamic_cast<HStatic&>(*slot->notice->aControls().at(0)).SetText(text);
   } catch (...) {
     // The notice's text is only a courtesy: a failure here must not stop the connect operation.
+    kit::DropThrownChain();
   }
 }
 
 void FIM_RUN() {
+  Level level("FIM_RUN", __LINE__);
   BusyNoticeSlot* slot = BusyNoticeSlot::Current();
   if (slot && slot->notice) slot->notice->Close();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/call_level.h"
 #include "app/connect.h"
 #include "app/connection.h"
 #include "app/exit_check.h"
@@ -29,6 +30,7 @@ void Label(int x, int y, const char* text) {
 }  // namespace
 
 void MAIN() {
+  Level level("MAIN", __LINE__);
   std::string address = kDefaultAddress;
   long long port = 1001;
   long long relayNumber = 1;
@@ -46,7 +48,11 @@ void MAIN() {
                                                   .height = 390,
                                                   .title = "Teste de Corvix",
                                                   .font = windowFont,
-                                                  .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                                                  .bDestroy =
+                                                      [](HDialog&) {
+                                                        Level level("(b)MAIN", __LINE__);
+                                                        return NOSAIDAF4();
+                                                      },
                                                   .enterMovesFocus = true,
                                                   .icon = icon,
                                                   .lExitOnEnter = false,
@@ -84,7 +90,11 @@ void MAIN() {
                           .width = 100,
                           .height = 28,
                           .caption = "&Conectar",
-                          .click = [&](HButtonEX&, int) { CONECTAR(address, port, oBTN1, oBTN2, oBTN3, oIP, oPORTA); },
+                          .click =
+                              [&](HButtonEX&, int) {
+                                Level level("(b)MAIN", __LINE__);
+                                CONECTAR(address, port, oBTN1, oBTN2, oBTN3, oIP, oPORTA);
+                              },
                           .tooltip = "Clique para conectar no dispositivo"});
   oBTN1->Name("oBTN1");
   oBTN2 = HButtonEX::New({.style = WS_TABSTOP,
@@ -94,10 +104,15 @@ void MAIN() {
                           .height = 28,
                           .caption = "&Desconectar",
                           .init = [](HControl& self) {
+                            Level level("(b)MAIN", __LINE__);
                             self.Disable();
                             return true;
                           },
-                          .click = [&](HButtonEX&, int) { DESCONECTAR(oBTN1, oBTN2, oBTN3, oIP, oPORTA); },
+                          .click =
+                              [&](HButtonEX&, int) {
+                                Level level("(b)MAIN", __LINE__);
+                                DESCONECTAR(oBTN1, oBTN2, oBTN3, oIP, oPORTA);
+                              },
                           .tooltip = "Clique para Desconectar"});
   oBTN2->Name("oBTN2");
   HButtonEX::New({.style = WS_TABSTOP,
@@ -106,7 +121,11 @@ void MAIN() {
                   .width = 100,
                   .height = 28,
                   .caption = "&Testar",
-                  .click = [&](HButtonEX&, int) { INICIA_TESTE(command, relayNumber, oRETORNO); },
+                  .click =
+                      [&](HButtonEX&, int) {
+                        Level level("(b)MAIN", __LINE__);
+                        INICIA_TESTE(command, relayNumber, oRETORNO);
+                      },
                   .tooltip = "Clique para testar o comando"});
   oBTN3 = HButtonEX::New({.style = WS_TABSTOP,
                           .x = 125,
@@ -114,7 +133,11 @@ void MAIN() {
                           .width = 100,
                           .height = 28,
                           .caption = "&Fechar",
-                          .click = [&](HButtonEX&, int) { window->Close(); },
+                          .click =
+                              [&](HButtonEX&, int) {
+                                Level level("(b)MAIN", __LINE__);
+                                window->Close();
+                              },
                           .tooltip = "Clique para fechar o aplicativo"});
   oBTN3->Name("oBTN3");
   Label(15, 210, "Retorno:");

@@ -2,12 +2,18 @@
 
 #include <optional>
 
+#include "app/call_level.h"
 #include "app/connection.h"
 #include "app/logic/relay_rules.h"
 #include "kit/edit.h"
 #include "kit/message_box.h"
 
+#ifdef RELAY_FAULT_DRILL
+#include "tests/drill/fault_drill.h"
+#endif
+
 void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO) {
+  Level level("INICIA_TESTE", __LINE__);
   std::optional<char> letter = relay::CommandLetter(command);
   if (!letter) {
     MSGINFO("Comando Invalido, Favor revisar");
@@ -15,6 +21,9 @@ void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO) 
   }
   long long start = relay::TIMETOSEC(relay::TIME());
   std::string sent = relay::RelayCommand(relay, *letter);
+#ifdef RELAY_FAULT_DRILL
+  FaultDrill(relay);
+#endif
   if (INETSEND(PSOCKET.get(), sent) < 0) {
     MSGINFO("Erro ao Enviar Comando, Favor revisar o comando");
     INETCLOSE(PSOCKET.get());

@@ -204,8 +204,25 @@ void HButtonEX::Setup() {
 }
 
 void HButtonEX::Press() {
+  kit::ProcLevel level("HButtonEX::Press", "kit", __LINE__);
   if (!handle() || !IsWindowEnabled(handle())) return;
   if (click_) click_(*this, id());
+}
+
+HButton* HButton::New(Settings settings) {
+  return Attach(std::unique_ptr<HButton>(new HButton(std::move(settings))));
+}
+
+HButton::HButton(Settings s)
+    : HControl({s.parent, s.id, "BUTTON", s.style | BS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.caption, s.font,
+                {}, {}}),
+      click_(std::move(s.click)) {}
+
+bool HButton::OnCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  kit::ProcLevel level("HButton::OnClick", "kit", __LINE__);
+  if (click_) click_(*this);
+  return true;
 }
 
 bool HButtonEX::OnCommand(WORD code) {

@@ -56,3 +56,28 @@ class HButtonEX : public HControl {
   WNDPROC platformProc_ = nullptr;
   WPARAM pushedBy_ = 0;  // the key holding the button in, 0 when none
 };
+
+// The platform's plain push button. No tab stop unless the style asks for one.
+class HButton : public HControl {
+ public:
+  using Click = std::function<void(HButton&)>;
+
+  struct Settings {
+    HDialog* parent = nullptr;  // null: the default parent
+    int id = 0;                 // 0: the next free id of the dialog
+    DWORD style = 0;            // BS_NOTIFY is added
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string caption;
+    HFont* font = nullptr;      // null: the dialog's font
+    Click click;
+  };
+
+  static HButton* New(Settings settings);
+
+ protected:
+  bool OnCommand(WORD code) override;
+
+ private:
+  explicit HButton(Settings settings);
+  Click click_;
+};

@@ -7,12 +7,18 @@
 #include "kit/font.h"
 #include "kit/icon.h"
 #include "kit/keyboard.h"
+#include "kit/logic/call_chain.h"
 #include "kit/logic/dialog_template.h"
 
 namespace {
 
 std::vector<std::shared_ptr<HDialog>>& OpenModeless() {
   static std::vector<std::shared_ptr<HDialog>> dialogs;
+  return dialogs;
+}
+
+std::vector<HDialog*>& RunningModal() {
+  static std::vector<HDialog*> dialogs;
   return dialogs;
 }
 
@@ -41,6 +47,8 @@ HDialog::HDialog(Settings settings) : settings_(std::move(settings)) {
 HDialog::~HDialog() = default;
 
 const std::vector<std::shared_ptr<HDialog>>& HDialog::aDialogs() { return OpenModeless(); }
+
+const std::vector<HDialog*>& HDialog::aModalDialogs() { return RunningModal(); }
 
 std::shared_ptr<HDialog> HDialog::oDefaultParent() { return DefaultParent().lock(); }
 
@@ -74,6 +82,7 @@ int HDialog::FreeId() const {
 }
 
 void HDialog::Activate(bool modeless) {
+  kit::ProcLevel level("HDialog::Activate", "kit", __LINE__);
   modeless_ = modeless;
   ended_ = false;
   if (modeless) OpenModeless().push_back(shared_from_this());
@@ -94,6 +103,11 @@ void HDialog::Activate(bool modeless) {
   auto param = reinterpret_cast<LPARAM>(this);
 
   if (!modeless) {
+    std::shared_ptr<HDialog> keep = shared_from_this();
+    RunningModal().push_back(this);
+    struct Pop {
+      ~Pop() { RunningModal().pop_back(); }
+    } pop;
     DialogBoxIndirectParamA(GetModuleHandleA(nullptr), tmpl, owner, &HDialog::Proc, param);
     return;
   }
@@ -201,7 +215,8 @@ bool HDialog::Command(int id, WORD code) {
     return true;
   }
   if (id == IDOK) {
-    if (settings_.lExitOnEnter)
+    // Enter sends it with no control of that id: then it never closes.
+    if (settings_.lExitOnEnter && GetDlgItem(hwnd_, IDOK))
       Close();
     else if (settings_.enterMovesFocus)
       NavigateFocus(GetFocus(), true);

@@ -28,7 +28,7 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
     Action bDestroy;                    // exit check of every close; false refuses silently; empty allows
     bool enterMovesFocus = false;       // the OK command moves the focus to the next tab stop
     HIcon* icon = nullptr;              // the large icon
-    bool lExitOnEnter = true;           // the OK command runs the close
+    bool lExitOnEnter = true;           // the OK command of a control with the OK id runs the close
     bool lExitOnEsc = true;             // the cancel command runs the close even while Esc is down
     std::optional<COLORREF> background; // the client area's colour; none: the platform's dialog colour
     bool lClosable = true;              // a system close command becomes a close message
@@ -66,6 +66,8 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
 
   // Every modeless dialog from its Activate until its window is destroyed.
   static const std::vector<std::shared_ptr<HDialog>>& aDialogs();
+  // The modal dialogs being run, in the order they were opened: the last is the innermost run.
+  static const std::vector<HDialog*>& aModalDialogs();
   static std::shared_ptr<HDialog> oDefaultParent();
 
  private:

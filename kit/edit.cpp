@@ -52,8 +52,13 @@ DWORD FieldStyle(const HEdit::Settings& s) {
 }  // namespace
 
 HEdit* HEdit::New(Settings settings) {
-  if (settings.value.index() != settings.bound.index() || std::visit([](auto* p) { return !p; }, settings.bound))
-    throw std::invalid_argument("an edit field needs a binding of its starting value's type");
+  auto* const* text = std::get_if<std::string*>(&settings.bound);
+  auto* const* number = std::get_if<long long*>(&settings.bound);
+  const bool ok = std::holds_alternative<std::monostate>(settings.bound) ||
+                  (text && *text && std::holds_alternative<std::string>(settings.value)) ||
+                  (number && *number && std::holds_alternative<long long>(settings.value));
+  if (!ok)
+    throw std::invalid_argument("an edit field's binding must have its starting value's type");
   return Attach(std::unique_ptr<HEdit>(new HEdit(std::move(settings))));
 }
 
@@ -61,7 +66,16 @@ HEdit::HEdit(Settings s)
     : HControl({s.parent, s.id, "EDIT", FieldStyle(s), 0, s.x, s.y, s.width, s.height, kit::ShownByRefresh(s.value),
                 s.font, s.tooltip, {}}),
       value_(std::move(s.value)),
-      bound_(s.bound) {
+      bound_(s.bound),
+      gotFocus_(std::move(s.gotFocus)),
+      textColor_(s.textColor),
+      background_(s.background) {
+  if (background_) backgroundBrush_.reset(CreateSolidBrush(*background_));
+  // Unbound: the field's own copy of its value stands in for the caller's.
+  if (std::holds_alternative<std::monostate>(bound_)) {
+    if (auto* text = std::get_if<std::string>(&value_)) bound_ = text;
+    else bound_ = &std::get<long long>(value_);
+  }
   model_ = MakeModel();
 }
 
@@ -109,15 +123,26 @@ void HEdit::Refresh() {
   kit::FlushPainting();
 }
 
-// Enabled or disabled, read-only or not: the button-highlight colour.
+void HEdit::SetSel(std::size_t anchor, std::size_t caret) {
+  const std::size_t size = model_->GetText().size();
+  Apply(model_->SelectionChanged(anchor < size ? anchor : size, caret < size ? caret : size));
+}
+
+// Enabled or disabled, read-only or not: the colours given, else the button-highlight colour.
 HBRUSH HEdit::OnCtlColor(UINT message, HDC dc) {
   if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC) return nullptr;
+  if (textColor_) SetTextColor(dc, *textColor_);
+  if (backgroundBrush_) {
+    SetBkColor(dc, *background_);
+    return backgroundBrush_.get();
+  }
   SetBkColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
   return GetSysColorBrush(COLOR_BTNHIGHLIGHT);
 }
 
 kit::FieldValue HEdit::Bound() const {
-  return std::visit([](auto* p) { return kit::FieldValue(*p); }, bound_);
+  if (auto* text = std::get_if<std::string*>(&bound_)) return **text;
+  return *std::get<long long*>(bound_);
 }
 
 void HEdit::Write(const kit::FieldValue& value) {
@@ -253,6 +278,7 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         Report();
       else
         Apply(action);
+      if (gotFocus_) gotFocus_(*this);
       return result;
     }
     case WM_KILLFOCUS:

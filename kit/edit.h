@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -9,13 +10,14 @@
 // An edit field over the platform's EDIT control, bound to a value its caller owns.
 //
 // Kind: a text starting value makes a character field, a number a numeric field; a text with
-// ES_MULTILINE | ES_READONLY in the style makes the read-only results box. The binding must
-// have the starting value's type and outlive the dialog's window. Every input goes through the
+// ES_MULTILINE | ES_READONLY in the style makes the read-only results box. A binding must
+// have the starting value's type and outlive the dialog's window; without one the field keeps
+// its value itself. Every input goes through the
 // field's kit::EditModel: the subclassed control shows what the model says and writes the bound
 // value when the model says so. Focus moves go through HDialog::NavigateFocus.
 class HEdit : public HControl {
  public:
-  using Binding = std::variant<std::string*, long long*>;
+  using Binding = std::variant<std::monostate, std::string*, long long*>;
 
   struct Settings {
     HDialog* parent = nullptr;  // null: the default parent
@@ -26,9 +28,11 @@ class HEdit : public HControl {
     int x = 0, y = 0, width = 0, height = 0;
     HFont* font = nullptr;      // null: the dialog's font
     std::string tooltip;
+    Action gotFocus;            // runs each time the field has taken the focus
+    std::optional<COLORREF> textColor, background;  // none: the platform's text, button highlight
   };
 
-  // Throws std::invalid_argument for a missing binding or one of the other type.
+  // Throws std::invalid_argument for a binding of the other type or a null one.
   static HEdit* New(Settings settings);
 
   // The bound value becomes `value`, unchanged; the field shows it by the SetText rule and is
@@ -39,6 +43,8 @@ class HEdit : public HControl {
   // Shows the bound value by the Refresh rule and, when the field is on screen, paints it
   // before returning.
   void Refresh();
+  // Selects from `anchor` to `caret`, which stands at `caret`; clamped to the text.
+  void SetSel(std::size_t anchor, std::size_t caret);
 
  protected:
   void Setup() override;
@@ -61,6 +67,10 @@ class HEdit : public HControl {
 
   kit::FieldValue value_;
   Binding bound_;
+  Action gotFocus_;
+  std::optional<COLORREF> textColor_;
+  std::optional<COLORREF> background_;
+  kit::GdiOwner<HBRUSH> backgroundBrush_;
   std::unique_ptr<kit::EditModel> model_;
   WNDPROC platformProc_ = nullptr;
   bool mouseDown_ = false;

@@ -74,10 +74,43 @@ run_gtest() {
   count_gtest "$name" "$rc" "$xml"
 }
 
+# Fuzzing: every target at once, each for a bounded time on a scratch copy of its seed corpus,
+# alongside the native tests, which mostly wait. A broken invariant or a sanitizer report fails
+# the target; its input and log stay in $results/fuzz.
+fuzz_seconds=${FUZZ_SECONDS:-20}
+fuzz_pids=()
+fuzz_names=()
+mkdir -p "$results/fuzz"
+for exe in "$root"/build/native-fuzz/bin/fuzz_*; do
+  [ -x "$exe" ] || continue
+  name=${exe##*/fuzz_}
+  corpus=$root/build/native-fuzz/corpus/$name
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  cp "$root/tests/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null
+  timeout $((fuzz_seconds + 120)) "$exe" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$results/fuzz/$name-" "$corpus" >"$results/fuzz/$name.log" 2>&1 &
+  fuzz_pids+=($!)
+  fuzz_names+=("$name")
+done
+
 # Native.
 for build in native native-asan; do
   exe=$root/build/$build/bin/logic_tests
   [ -x "$exe" ] && run_gtest "$build.logic_tests" "$exe"
+done
+
+for i in "${!fuzz_pids[@]}"; do
+  name=native-fuzz.${fuzz_names[$i]}
+  log=$results/fuzz/${fuzz_names[$i]}.log
+  if wait "${fuzz_pids[$i]}"; then
+    passed=$((passed + 1))
+    echo "== $name: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second' "$log")s"
+  else
+    failed=$((failed + 1))
+    failures+=("$name: $(grep -m1 -E 'invariant broken|ERROR:|SUMMARY:' "$log" || tail -n 1 "$log")")
+    echo "== $name: FAILED, see $log"
+  fi
 done
 
 # Windows x64 under Wine64.
@@ -116,6 +149,8 @@ done
 for b in windows-x64 windows-x86; do
   exe=$root/build/$b/bin/relaytest.exe
   [ -e "$exe" ] && check "$b.resources" "$root/tools/check-resources.sh" "$exe"
+  # The faults on demand of the test build never reach the shipped program.
+  [ -e "$exe" ] && check "$b.no-fault-drill" sh -c "! grep -q 'fault drill' '$exe'"
 done
 
 echo

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/logic/clock.h"
+#include "kit/logic/call_chain.h"
 #include "kit/logic/fault.h"
 
 // The text rules of the fault report; writing the file and the report window are Windows-side.
@@ -11,11 +12,7 @@ namespace relay {
 
 // One level of the call chain, innermost first. A platform operation has an empty module and
 // line 0; an empty name ends the chain.
-struct CallLevel {
-  std::string name;
-  std::string module;
-  long line = 0;
-};
+using CallLevel = kit::CallLevel;
 
 inline constexpr std::size_t kBuildIdMax = 79;
 

@@ -16,6 +16,9 @@ FaultHandler& Handler() {
   return handler;
 }
 
+thread_local const std::vector<CallLevel>* handled_chain = nullptr;
+thread_local int dropping = 0;
+
 }  // namespace
 
 std::string StandardDescription(std::uint16_t gencode) {
@@ -40,9 +43,39 @@ Error BaseFault(std::uint16_t gencode, std::uint16_t subcode, std::string_view o
 
 void SetFaultHandler(FaultHandler handler) { Handler() = std::move(handler); }
 
-FaultAnswer RaiseFault(const Error& fault) {
+bool HasFaultHandler() { return static_cast<bool>(Handler()); }
+
+FaultAnswer RaiseFault(const Error& fault) { return RaiseFault(fault, CallChain()); }
+
+FaultAnswer RaiseFault(const Error& fault, std::vector<CallLevel> chain) {
+  if (FaultsDropped::Active()) throw FaultException(fault);
+  return HandleFault(fault, std::move(chain));
+}
+
+FaultAnswer HandleFault(const Error& fault, std::vector<CallLevel> chain) {
+  // A fault raised while the handler runs has a chain of its own; the outer one comes back after.
+  const std::vector<CallLevel>* outer = handled_chain;
+  handled_chain = &chain;
+  struct Restore {
+    const std::vector<CallLevel>* outer;
+    ~Restore() { handled_chain = outer; }
+  } restore{outer};
   const FaultHandler& handler = Handler();
   return handler ? handler(fault) : DefaultAnswer(fault);
 }
+
+const std::vector<CallLevel>& FaultChain() {
+  static const std::vector<CallLevel> none;
+  return handled_chain ? *handled_chain : none;
+}
+
+FaultAnswer RaiseOperationFault(const char* operation, const Error& fault) {
+  ProcLevel level(operation, "", 0);
+  return RaiseFault(fault);
+}
+
+FaultsDropped::FaultsDropped() noexcept { ++dropping; }
+FaultsDropped::~FaultsDropped() { --dropping; }
+bool FaultsDropped::Active() noexcept { return dropping > 0; }
 
 }  // namespace kit

@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "kit/logic/call_chain.h"
 
 namespace kit {
 
@@ -41,6 +45,40 @@ using FaultHandler = std::function<FaultAnswer(const Error&)>;
 // One handler for the process; an empty one restores the default, which settles a zero
 // divisor with 0 and answers false to everything else.
 void SetFaultHandler(FaultHandler handler);
+bool HasFaultHandler();
+
+// Hands the fault to the handler, on this thread, and gives its answer. The handler reads the
+// chain of the fault from FaultChain(): the live chain, or `chain` for a fault caught after
+// its levels have unwound. Inside a FaultsDropped scope the handler is not called: RaiseFault
+// throws a FaultException instead, for that scope's catch to drop.
 FaultAnswer RaiseFault(const Error& fault);
+FaultAnswer RaiseFault(const Error& fault, std::vector<CallLevel> chain);
+// Calls the handler now, FaultsDropped or not: for a fault the raiser cannot survive.
+FaultAnswer HandleFault(const Error& fault, std::vector<CallLevel> chain);
+// During a handler: the chain of the fault being handled, innermost first. Empty otherwise.
+const std::vector<CallLevel>& FaultChain();
+
+// A platform operation that rejects an argument: raises `fault` with the operation itself as the
+// innermost level (its name, no module, line 0).
+FaultAnswer RaiseOperationFault(const char* operation, const Error& fault);
+
+// A fault that travels as an exception: one raised inside a FaultsDropped scope, or one that
+// permits no substitute.
+struct FaultException : std::exception {
+  explicit FaultException(Error e) : error(std::move(e)) {}
+  const char* what() const noexcept override { return "fault"; }
+  Error error;
+};
+
+// While one lives, every fault raised on this thread is dropped by the code that holds it
+// instead of reaching the handler.
+class FaultsDropped {
+ public:
+  FaultsDropped() noexcept;
+  ~FaultsDropped();
+  FaultsDropped(const FaultsDropped&) = delete;
+  FaultsDropped& operator=(const FaultsDropped&) = delete;
+  static bool Active() noexcept;
+};
 
 }  // namespace kit

@@ -39,6 +39,19 @@ TEST(EditBinding, NewNeedsABindingOfTheStartingValuesType) {
   EXPECT_TRUE(dialog->aControls().empty());
 }
 
+TEST(EditBinding, AFieldWithoutABindingKeepsItsValueItself) {
+  auto dialog = NewDialog();
+  HEdit* box = HEdit::New({.value = std::string("first"), .style = ES_MULTILINE | ES_READONLY, .width = 200,
+                           .height = 60});
+  HEdit* number = HEdit::New({.value = 7LL, .y = 70, .width = 100, .height = 24});
+  box->SetText(std::string("second line  "));
+  number->SetText(12LL);
+  box->Refresh();
+  number->Refresh();
+  EXPECT_EQ(box->GetText(), "second line");
+  EXPECT_EQ(number->GetText(), "        12");
+}
+
 TEST(EditBinding, SetTextWritesTheValueRefreshShowsItAndOnlyTheBoundValueKeepsWhatIsNotShown) {
   std::string address = "127.0.0.1";  // before the dialog: the bindings outlive its window
   long long port = 1001;

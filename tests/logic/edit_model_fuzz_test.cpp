@@ -5,11 +5,10 @@
 #include <string>
 
 #include "kit/logic/edit_model.h"
+#include "support/edit_invariants.h"
 
-using kit::EditAction;
 using kit::EditKey;
 using kit::FieldValue;
-using kit::FocusMove;
 
 namespace {
 
@@ -51,82 +50,49 @@ class Events {
   std::mt19937 rng_;
 };
 
-struct Step {
-  EditAction action;
-  bool typed = false;   // a character that is not zero, typed without Ctrl
-  bool pasted = false;  // a paste with something other than blanks, tabs, CR, LF
-  bool textEvent = false;  // SetText, Refresh or PlatformEdited
-  bool left = false;       // FocusLost
-};
+using edit_invariants::Step;
 
 // One random event; the text events keep every text within `maxText` characters.
 Step RandomEvent(kit::EditModel& f, Events& ev, std::size_t maxText, bool numeric) {
-  Step s;
+  namespace ei = edit_invariants;
   switch (ev.Pick(14)) {
     case 0:
     case 1:
-    case 2: {
-      char c = ev.Coin() ? ev.Byte() : "0123456789- -"[ev.Pick(13)];
-      s.typed = c != '\0';
-      s.action = f.TypeChar(c);
-      break;
-    }
-    case 3: s.action = f.CtrlChar(ev.Byte()); break;
+    case 2: return ei::Type(f, ev.Coin() ? ev.Byte() : "0123456789- -"[ev.Pick(13)]);
+    case 3: return ei::Ctrl(f, ev.Byte());
     case 4:
     case 5:
-    case 6: s.action = f.Key(ev.Key(), ev.Mods()); break;
-    case 7: {
-      std::string clip = ev.Bytes(40);
-      std::string_view upToZero(clip.c_str());
-      s.pasted = !kit::IsEmptyText(upToZero);
-      s.action = f.Paste(clip);
-      break;
+    case 6: {
+      EditKey key = ev.Key();
+      return ei::Press(f, key, ev.Mods());
     }
-    case 8: s.action = f.FocusGained(); break;
-    case 9:
-      s.left = true;
-      s.action = f.FocusLost();
-      break;
-    case 10: s.action = f.MouseReleased(ev.Position(f.GetText().size()), ev.Position(f.GetText().size())); break;
-    case 11: s.action = f.SelectionChanged(ev.Position(f.GetText().size()), ev.Position(f.GetText().size())); break;
+    case 7: return ei::Paste(f, ev.Bytes(40));
+    case 8: return ei::FocusGained(f);
+    case 9: return ei::FocusLost(f);
+    case 10: {
+      std::size_t anchor = ev.Position(f.GetText().size());
+      return ei::Mouse(f, anchor, ev.Position(f.GetText().size()));
+    }
+    case 11: {
+      std::size_t anchor = ev.Position(f.GetText().size());
+      return ei::Selection(f, anchor, ev.Position(f.GetText().size()));
+    }
     case 12: {
-      s.textEvent = true;
       FieldValue v;
       if (numeric) {
         v = ev.Number();
       } else {
         v = ev.Bytes(static_cast<int>(maxText));
       }
-      s.action = ev.Coin() ? f.SetText(v) : f.Refresh(v);
-      break;
+      return ev.Coin() ? ei::SetText(f, v) : ei::Refresh(f, v);
     }
-    default: {
-      // The platform's own editing, here a cut of the selection.
-      s.textEvent = true;
-      std::string t = f.GetText();
-      std::size_t a = f.SelStart(), b = f.SelEnd();
-      t.erase(a, b - a);
-      s.action = f.PlatformEdited(t, a, a);
-      break;
-    }
-  }
-  return s;
-}
-
-void CheckCommon(const kit::EditModel& f, const Step& s) {
-  const std::string& text = f.GetText();
-  ASSERT_EQ(text.find('\0'), std::string::npos);
-  ASSERT_LE(f.Anchor(), text.size());
-  ASSERT_LE(f.Caret(), text.size());
-  ASSERT_EQ(s.action.anchor, f.Anchor());
-  ASSERT_EQ(s.action.caret, f.Caret());
-  if (s.action.text) {
-    ASSERT_EQ(*s.action.text, text);
+    default: return ei::Cut(f);
   }
 }
 
 }  // namespace
 
+// The random texts stay within the maximum length, so the field always does.
 TEST(EditModelFuzz, CharacterField) {
   const std::size_t lengths[] = {10, 12, 23, 31, 98};
   for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -135,56 +101,26 @@ TEST(EditModelFuzz, CharacterField) {
     kit::CharacterFieldModel f(max);
     f.Refresh(std::string("@S"));
     for (int i = 0; i < kEventsPerSeed; ++i) {
-      const std::string before = f.GetText();
       Step s = RandomEvent(f, ev, max, false);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i);
-      CheckCommon(f, s);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " " << edit_invariants::EventName(s.event));
+      ASSERT_EQ(edit_invariants::Check(f, s), "");
       ASSERT_LE(f.GetText().size(), max);
-      if (s.typed || s.pasted) {
-        ASSERT_EQ(f.GetText().size(), max);
-      }
-      if (s.action.write && !s.textEvent) {
-        ASSERT_EQ(std::get<std::string>(*s.action.write), f.GetText());
-      }
-      if ((s.typed || s.pasted) && f.GetText() != before) {
-        ASSERT_TRUE(s.action.write);
-      }
-      if (s.left) {
-        ASSERT_TRUE(s.action.write);
-      }
     }
   }
 }
 
+// The random numbers fit the display format, so the text keeps the numeric shape throughout.
 TEST(EditModelFuzz, NumericField) {
   for (int seed = 1; seed <= kSeeds; ++seed) {
     Events ev(static_cast<unsigned>(1000 + seed));
     kit::NumericFieldModel f;
     f.Refresh(1001LL);
     for (int i = 0; i < kEventsPerSeed; ++i) {
-      const std::string before = f.GetText();
       Step s = RandomEvent(f, ev, 10, true);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " text \"" << f.GetText() << '"');
-      CheckCommon(f, s);
-      const std::string& text = f.GetText();
-      ASSERT_LE(text.size(), kit::kNumericWidth);
-      ASSERT_EQ(text.find_first_not_of("0123456789- "), std::string::npos);
-      if (s.action.write && !s.textEvent) {
-        long long v = std::get<long long>(*s.action.write);
-        ASSERT_EQ(v, kit::NumericReadBack(s.left ? before : text));
-        ASSERT_GE(v, -999999999LL);
-        ASSERT_LE(v, 9999999999LL);
-        if (s.left) {
-          ASSERT_EQ(text, kit::NumericDisplayText(v));
-        }
-      }
-      if ((s.typed || s.pasted) && text != before) {
-        ASSERT_TRUE(s.action.write);
-      }
-      if (s.typed || s.pasted) {
-        ASSERT_FALSE(f.ClearOnNextKey());
-        ASSERT_EQ(s.action.focus, FocusMove::None);
-      }
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " " << edit_invariants::EventName(s.event)
+                                      << " text \"" << f.GetText() << '"');
+      ASSERT_EQ(edit_invariants::Check(f, s), "");
+      ASSERT_TRUE(edit_invariants::NumericShape(f.GetText()));
     }
   }
 }
@@ -195,16 +131,9 @@ TEST(EditModelFuzz, ResultsBox) {
     kit::ResultsBoxModel f;
     f.Refresh(std::string());
     for (int i = 0; i < kEventsPerSeed; ++i) {
-      const std::string before = f.GetText();
       Step s = RandomEvent(f, ev, 200, false);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i);
-      CheckCommon(f, s);
-      if (!s.textEvent) {
-        ASSERT_EQ(f.GetText(), before);
-      }
-      if (s.action.write && !s.textEvent) {
-        ASSERT_EQ(std::get<std::string>(*s.action.write), f.GetText());
-      }
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " " << edit_invariants::EventName(s.event));
+      ASSERT_EQ(edit_invariants::Check(f, s), "");
     }
   }
 }

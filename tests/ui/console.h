@@ -37,9 +37,10 @@ struct Console {
   HWND control(int id) const { return drv::child_by_id(main, id); }
 };
 
-// Started and active, ready for keyboard input.
-inline Console Start(const std::string& exe = "relaytest.exe") {
-  Console c{drv::Process::launch(exe)};
+// Started and active, ready for keyboard input; `exe` may be a test build of the console, `cwd`
+// the folder to start it in.
+inline Console Start(const std::string& exe = "relaytest.exe", const std::string& cwd = "") {
+  Console c{drv::Process::launch(exe, "", cwd)};
   c.main = drv::wait_window(c.process.pid(), kTitle, "#32770");
   if (c.main) drv::activate(c.main);
   return c;
