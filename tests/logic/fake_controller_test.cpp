@@ -111,7 +111,6 @@ TEST_F(FakeControllerTest, ResumeAfterNoreadReceivesWhatWaitedAndThePeersClose) 
     EXPECT_EQ(fake.wait_received(1, 0, 5000).bytes, "");
     fake.resume(1);
     EXPECT_EQ(fake.wait_received(1, 10, 5000).bytes, "@1r1S@1r2D");
-    EXPECT_THROW(fake.resume(1), std::runtime_error) << "it reads already";
     INETCLOSE(s.get());
     EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
 }

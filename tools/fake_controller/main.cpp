@@ -22,7 +22,7 @@
 //                      connect to it is never answered
 //   smallport          ok P: a second device port, whose connections advertise the smallest receive
 //                      window and segment size the system allows (as a small embedded controller)
-//   resume N           ok: connection N, stopped by noread, reads again
+//   resume N           ok: connection N, stopped by noread (waited for up to 5 s), reads again
 // STATE is open, closed (the peer closed: end of stream) or reset (a reset, from the peer or by
 // the reset action). After noread the connection is no longer watched and stays open until resumed.
 //
@@ -369,6 +369,7 @@ void serve_device(std::shared_ptr<Conn> conn) {
         {
             std::unique_lock<std::mutex> lock(mu);
             c.paused = true;
+            changed.notify_all();
             changed.wait(lock, [&] { return c.forgotten || !c.paused; });
             forgotten = c.forgotten;
         }
@@ -458,7 +459,12 @@ std::string answer(const std::string& line) {
     long n = 0, bytes = 0, ms = 0;
     if (word == "resume" && args >> n) {
         {
-            std::lock_guard<std::mutex> lock(mu);
+            // A connection just accepted may not have come to its noread yet.
+            std::unique_lock<std::mutex> lock(mu);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] {
+                Conn* c = find(n);
+                return !c || c->paused || c->forgotten;
+            });
             Conn* c = find(n);
             if (!c) return "err no connection " + std::to_string(n);
             if (!c->paused) return "err connection " + std::to_string(n) + " is not stopped by noread";
