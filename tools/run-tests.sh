@@ -2,8 +2,18 @@
 # Runs every test of the builds made by tools/build.sh and ends with one summary line:
 # native tests directly, Windows x64 tests under Wine64 (own display, fresh prefix),
 # and checks on the x86 programs, which this host cannot run.
+#   --soak[=N]  also the soak scenarios: N console cycles (100 without N) and 10,000 transport cycles
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
+unset RELAY_SOAK_CYCLES
+for arg in "$@"; do
+  case "$arg" in
+    --soak) export RELAY_SOAK_CYCLES=100 ;;
+    --soak=*[!0-9]* | --soak= | --soak=0*) echo "usage: $0 [--soak[=N]], N a whole number from 1" >&2; exit 2 ;;
+    --soak=*) export RELAY_SOAK_CYCLES=${arg#--soak=} ;;
+    *) echo "usage: $0 [--soak[=N]]" >&2; exit 2 ;;
+  esac
+done
 . "$root/tools/wine-env.sh"
 results=$root/build/test-results
 rm -rf "$results"

@@ -358,6 +358,8 @@ void settle(HWND target) {
   if (!detail::drain(target, kAnswerMs, &why)) fail("settle: the thread of " + describe(target) + " " + why);
 }
 
+bool settled(HWND target, int timeout_ms) { return detail::drain(target, static_cast<DWORD>(timeout_ms)); }
+
 bool activate(HWND hwnd, int timeout_ms) {
   HWND root = GetAncestor(hwnd, GA_ROOT);
   if (!root) {

@@ -66,6 +66,9 @@ bool wait_gone(HWND window, int timeout_ms = 5000);  // destroyed or hidden
 // also while it runs a modal loop such as a message box. Waits out a thread that is busy (up to 5 s,
 // then fails the test), so call it after a deliberate block, not during one.
 void settle(HWND target);
+// As settle, but for a thread that may be blocked on purpose: false instead of a failure when it
+// has not got through its input within timeout_ms.
+bool settled(HWND target, int timeout_ms);
 // Brings the top-level window of hwnd to the foreground and waits until it is the active window
 // of its thread. Keyboard input goes to the foreground window, so call this before typing.
 bool activate(HWND hwnd, int timeout_ms = 5000);

@@ -67,6 +67,71 @@ TEST_F(FakeControllerTest, FloodSendsTheRepeatingPattern) {
         if (all[i] != static_cast<char>('a' + i % 26)) FAIL() << "byte " << i;
 }
 
+TEST_F(FakeControllerTest, TrickleSendsOneByteAtATime) {
+    fake.script("accept: trickle 3 500");
+    Socket s = connect();
+    std::string all;
+    for (int i = 0; i < 3; ++i) {
+        std::string buffer = "  ";
+        ASSERT_EQ(INETRECV(s.get(), buffer), 1) << "receive " << i + 1 << " after " << all;
+        all += buffer[0];
+    }
+    EXPECT_EQ(all, "abc");
+}
+
+// More than the buffers on the way can hold, so the flood is still under way while the client
+// sends; a rule those bytes trigger runs after the flood.
+TEST_F(FakeControllerTest, AFloodStillRecordsWhatArrivesAndItsRulesRunAfterIt) {
+    const std::size_t flood = 8 << 20;
+    fake.script("cmd 1: flood " + std::to_string(flood) + "; cmd 2: send 5a");
+    Socket s = connect();
+    ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
+    ASSERT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1S");
+    ASSERT_EQ(INETSEND(s.get(), "@1r2L"), 5);
+    EXPECT_EQ(fake.wait_received(1, 10, 5000).bytes, "@1r1S@1r2L");
+
+    std::string buffer(1 << 16, ' ');
+    std::size_t total = 0;
+    std::string tail;
+    for (int n; total < flood + 1 && (n = INETRECV(s.get(), buffer)) > 0;) {
+        for (int i = 0; i < n; ++i, ++total)
+            if (total < flood && buffer[static_cast<std::size_t>(i)] != static_cast<char>('a' + total % 26))
+                FAIL() << "byte " << total;
+        tail = buffer.substr(static_cast<std::size_t>(n - 1), 1);
+    }
+    EXPECT_EQ(total, flood + 1);
+    EXPECT_EQ(tail, "Z");
+}
+
+TEST_F(FakeControllerTest, ResumeAfterNoreadReceivesWhatWaitedAndThePeersClose) {
+    fake.script("accept: noread");
+    Socket s = connect();
+    ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
+    ASSERT_EQ(INETSEND(s.get(), "@1r2D"), 5);
+    EXPECT_EQ(fake.wait_received(1, 0, 5000).bytes, "");
+    fake.resume(1);
+    EXPECT_EQ(fake.wait_received(1, 10, 5000).bytes, "@1r1S@1r2D");
+    INETCLOSE(s.get());
+    EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
+}
+
+// The console's five-byte commands fill the buffers towards a controller of the small port after
+// some thousands (some tens of kilobytes); towards the device port it takes megabytes.
+TEST_F(FakeControllerTest, TheSmallPortTakesFewBytesBeforeSendsWait) {
+    fake.script("accept: noread");
+    Socket s = INETCONNECTIP("127.0.0.1", fake.small_port());
+    ASSERT_EQ(INETERRORCODE(*s), 0) << s->error_text();
+    long long accepted = 0;
+    int result;
+    while ((result = INETSEND(s.get(), "@1r1D")) > 0) accepted += result;
+    EXPECT_EQ(result, -1);
+    expect_code(*s, -1);
+    RecordProperty("bytes_accepted", std::to_string(accepted));
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 256 * 1024);
+    EXPECT_EQ(fake.connections(), 1);
+}
+
 TEST_F(FakeControllerTest, ResetIsReportedAsTheConnectionsState) {
     fake.script("accept: reset");
     Socket s = INETCONNECTIP("127.0.0.1", port);  // the reset may come before the connect ends
@@ -94,12 +159,13 @@ TEST_F(FakeControllerTest, ClearEndsAndForgetsConnectionsAndScripts) {
 
 TEST_F(FakeControllerTest, BadRequestsAreRefused) {
     for (const char* behaviour : {"sometimes: send 41", "each S: send 4", "each S: send zz", "bytes x: close",
-                                  "cmd 0: close", "accept close", "accept: jump"}) {
+                                  "cmd 0: close", "accept close", "accept: jump", "accept: trickle 3"}) {
         SCOPED_TRACE(behaviour);
         EXPECT_THROW(fake.script(behaviour), std::runtime_error);
     }
     EXPECT_THROW(fake.received(1), std::runtime_error);
     EXPECT_THROW(fake.wait_closed(1, 10), std::runtime_error);
+    EXPECT_THROW(fake.resume(1), std::runtime_error);
     EXPECT_EQ(fake.connections(), 0);  // the control connection still serves after refusals
 }
 

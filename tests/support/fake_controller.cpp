@@ -85,11 +85,13 @@ FakeController::Received FakeController::parse_received(const std::string& line,
 
 std::uint16_t FakeController::refused_port() { return static_cast<std::uint16_t>(std::stoi(request("refusedport"))); }
 std::uint16_t FakeController::stalled_port() { return static_cast<std::uint16_t>(std::stoi(request("stalledport"))); }
+std::uint16_t FakeController::small_port() { return static_cast<std::uint16_t>(std::stoi(request("smallport"))); }
 
 void FakeController::script(std::string_view behaviour) { request("script " + std::string(behaviour)); }
 void FakeController::set_default(std::string_view behaviour) { request("default " + std::string(behaviour)); }
 int FakeController::connections() { return std::stoi(request("conns")); }
 void FakeController::clear() { request("clear"); }
+void FakeController::resume(int n) { request("resume " + std::to_string(n)); }
 
 FakeController::Received FakeController::received(int n) {
     std::string line = "received " + std::to_string(n);

@@ -30,6 +30,7 @@ public:
     static std::uint16_t device_port();
     std::uint16_t refused_port();
     std::uint16_t stalled_port();
+    std::uint16_t small_port();  // a device port with the least receive window and segment size
 
     void script(std::string_view behaviour);       // for the next connection accepted
     void set_default(std::string_view behaviour);  // when no script is queued
@@ -37,6 +38,7 @@ public:
     Received received(int n);  // connections count from 1
     Received wait_received(int n, std::size_t bytes, int ms);
     State wait_closed(int n, int ms);
+    void resume(int n);  // connection n, stopped by noread, reads again
     void clear();
 
 private:

@@ -1,6 +1,11 @@
 // Starting and reading relaytest.exe for the operator scenarios.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/driver/driver.h"
 
@@ -58,6 +63,87 @@ inline void TypePort(const Console& c, int port) {
   drv::wait_focus(c.control(kPorta));
   drv::type(std::to_string(port));
   drv::settle(c.main);
+}
+
+inline std::string ResultsOf(const Console& c) { return drv::text(c.control(kRetorno)); }
+
+// Replaces the command field's text: clicked into, its whole text deleted, then `text` typed.
+inline void ReplaceCommand(const Console& c, const std::string& text) {
+  drv::click(c.control(kComando));
+  ASSERT_TRUE(drv::wait_focus(c.control(kComando)));
+  drv::tap(VK_HOME);
+  drv::chord({VK_SHIFT, VK_END});
+  drv::tap(VK_DELETE);
+  drv::type(text);
+  drv::settle(c.main);
+}
+
+// The enabled states of the five controls that connecting and disconnecting switch.
+struct Configuration {
+  bool conectar, desconectar, fechar, ip, porta;
+  bool operator==(const Configuration&) const = default;
+};
+inline constexpr Configuration kDisconnected{true, false, true, true, true};
+inline constexpr Configuration kConnected{false, true, false, false, false};
+
+inline Configuration ControlsOf(const Console& c) {
+  return {drv::enabled(c.control(kConectar)), drv::enabled(c.control(kDesconectar)), drv::enabled(c.control(kFechar)),
+          drv::enabled(c.control(kIP)), drv::enabled(c.control(kPorta))};
+}
+
+// The five in `want`; "&Testar", the relay and the command field enabled as always.
+inline void ExpectControls(const Console& c, const Configuration& want, const char* what) {
+  SCOPED_TRACE(what);
+  Configuration is = ControlsOf(c);
+  EXPECT_EQ(is.conectar, want.conectar);
+  EXPECT_EQ(is.desconectar, want.desconectar);
+  EXPECT_EQ(is.fechar, want.fechar);
+  EXPECT_EQ(is.ip, want.ip);
+  EXPECT_EQ(is.porta, want.porta);
+  EXPECT_TRUE(drv::enabled(c.control(kTestar)));
+  EXPECT_TRUE(drv::enabled(c.control(kRele)));
+  EXPECT_TRUE(drv::enabled(c.control(kComando)));
+}
+
+// "Tempo Total: " and an elapsed time of less than ten seconds.
+inline bool IsShortElapsed(const std::string& line) {
+  return line.size() == 21 && line.rfind("Tempo Total: 00:00:0", 0) == 0 && line[20] >= '0' && line[20] <= '9';
+}
+
+// The handles the system's handle list (NtQuerySystemInformation, which Wine keeps too) gives
+// process `pid`; nullopt when the platform gives no list.
+inline std::optional<std::vector<HANDLE>> HandlesOf(DWORD pid) {
+  struct Entry {  // one entry of the list (class 16): handle values of 16 bits, enough here
+    ULONG owner;
+    BYTE type;
+    BYTE flags;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+  };
+  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return std::nullopt;
+  constexpr ULONG kHandleInformation = 16;
+  constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
+  std::vector<ULONG_PTR> buffer(8192);
+  for (;;) {
+    ULONG needed = 0;
+    LONG status = query(kHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
+    if (status != kLengthMismatch) {
+      if (status != 0) return std::nullopt;
+      break;
+    }
+    buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed / sizeof(ULONG_PTR) + 1024));
+  }
+  // A count, then the entries, aligned as a pointer.
+  ULONG count = static_cast<ULONG>(buffer[0]);
+  const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + 1);
+  std::vector<HANDLE> handles;
+  for (ULONG i = 0; i < count; ++i)
+    if (entries[i].owner == pid) handles.push_back(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(entries[i].value)));
+  return handles;
 }
 
 }  // namespace ui

@@ -55,6 +55,16 @@ std::optional<Action> parse_action(std::string_view text, std::string& error) {
         a.number = *n;
         return a;
     }
+    if (word == "trickle") {
+        auto [count, interval] = head(rest);
+        auto n = number(count);
+        auto ms = number(interval);
+        if (!n || !ms) { error = "trickle needs a byte count and milliseconds: " + std::string(text); return std::nullopt; }
+        a.kind = Action::trickle;
+        a.number = *n;
+        a.interval = *ms;
+        return a;
+    }
     static const std::pair<std::string_view, Action::Kind> bare[] = {
         {"close", Action::close}, {"reset", Action::reset}, {"noread", Action::noread}};
     for (auto& [name, kind] : bare) {

@@ -7,9 +7,10 @@
 #include <vector>
 
 struct Action {
-    enum Kind { send, sleep, close, reset, noread, flood } kind;
+    enum Kind { send, sleep, close, reset, noread, flood, trickle } kind;
     std::string bytes;  // send
-    long number = 0;    // sleep: milliseconds; flood: byte count
+    long number = 0;    // sleep: milliseconds; flood, trickle: byte count
+    long interval = 0;  // trickle: milliseconds between two bytes
 };
 
 struct Rule {

@@ -20,22 +20,31 @@
 //   refusedport        ok P: a port of 127.0.0.1 that refuses connections (bound, not listening)
 //   stalledport        ok P: a port whose listener never accepts and has its backlog full, so a
 //                      connect to it is never answered
+//   smallport          ok P: a second device port, whose connections advertise the smallest receive
+//                      window and segment size the system allows (as a small embedded controller)
+//   resume N           ok: connection N, stopped by noread (waited for up to 5 s), reads again
 // STATE is open, closed (the peer closed: end of stream) or reset (a reset, from the peer or by
-// the reset action). After noread the connection is no longer watched and stays open.
+// the reset action). After noread the connection is no longer watched and stays open until resumed.
 //
 // Behaviour: rules separated by ';', each "TRIGGER: ACTION[, ACTION...]"; "silent" or nothing = no rule.
 //   triggers: accept | bytes K (received total reaches K) | chunk K (after the K-th received chunk)
 //             | cmd K (after the K-th complete command) | each S (after every command with letter S)
 //   actions:  send HEX | sleep MS | close (sends end of stream; what the peer still sends is read
 //             and recorded until it closes too) | reset (SO_LINGER 0, close) | noread (stop reading
-//             for good) | flood N (N bytes 'a'..'z' repeating)
+//             until a resume) | flood N (N bytes 'a'..'z' repeating) | trickle N MS (the same
+//             bytes, one at a time, MS apart)
+// While a flood or a trickle runs, what the peer sends is still read and recorded; the rules it
+// triggers run once the running rules are done.
 // A command is "@1r", digits or minus signs, one letter, found in the stream however TCP splits it.
 // Within one received chunk: command rules fire first (per command, rules in written order), then
 // bytes rules, then chunk rules. Actions run on the connection's own thread, in order.
 // "accept: reset" may reach the client before its connect has seen its own end, and so fail it.
 //   e.g. "each S: send 4142"   "accept: close"   "cmd 3: reset"   "each S: send 41, sleep 300, send 42"
+//        "cmd 3: flood 1048576"   "each S: trickle 4 1000"
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,9 +58,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "behaviour.h"
@@ -75,6 +86,10 @@ struct Conn {
     long chunks = 0;
     long commands = 0;
     CommandScanner scanner;
+    bool paused = false;  // stopped by noread until a resume
+    // The connection's own thread only: what arrived while a flood or trickle ran.
+    std::vector<const Rule*> deferred;
+    std::optional<State> peer_end;
 };
 
 std::mutex mu;
@@ -84,6 +99,7 @@ std::deque<Behaviour> queued;
 Behaviour fallback;
 int refused_port = 0;
 int stalled_port = 0;
+int small_port = 0;
 
 std::mutex log_mu;
 FILE* log_file = stdout;
@@ -115,10 +131,17 @@ std::string dump(std::string_view bytes) {
     return out + "|";
 }
 
-int listener(int port, int backlog) {
+// small: the smallest receive buffer and segment size the system allows, set before listen so
+// that every accepted connection advertises them from its first segment on.
+int listener(int port, int backlog, bool small = false) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (small) {
+        int least = 1, segment = 88;  // the kernel raises a buffer size to its minimum; 88 is Linux's least MSS
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+        setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -148,6 +171,57 @@ bool send_all(int fd, std::string_view bytes) {
 // What the reader does after a rule's actions.
 enum class Next { read, stop_reading, ended };
 
+std::vector<const Rule*> triggered(Conn& c, const std::string* bytes);
+
+// One receive while an action keeps the reader busy: the bytes are recorded at once, the rules
+// they trigger wait until the running rules are done; the peer's end is kept for then as well.
+void read_meanwhile(Conn& c) {
+    char buffer[4096];
+    ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n > 0) {
+        std::string bytes(buffer, static_cast<size_t>(n));
+        log(c.id, "received " + dump(bytes));
+        std::vector<const Rule*> due = triggered(c, &bytes);
+        c.deferred.insert(c.deferred.end(), due.begin(), due.end());
+        return;
+    }
+    log(c.id, n < 0 ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
+    c.peer_end = n < 0 ? State::reset : State::closed;
+}
+
+// Sends all of bytes, then waits until `until`, reading whatever the peer sends meanwhile.
+// False when the send failed or the connection was forgotten.
+bool send_reading(Conn& c, std::string_view bytes, clock_type::time_point until) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            if (c.forgotten) return false;
+        }
+        auto now = clock_type::now();
+        if (bytes.empty() && now >= until) return true;
+        short events = static_cast<short>((bytes.empty() ? 0 : POLLOUT) | (c.peer_end ? 0 : POLLIN));
+        if (!events) {
+            std::unique_lock<std::mutex> lock(mu);
+            changed.wait_until(lock, until, [&] { return c.forgotten; });
+            continue;
+        }
+        long long left = bytes.empty() ? std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1 : -1;
+        pollfd p{c.fd, events, 0};
+        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (!c.peer_end) read_meanwhile(c);
+        }
+        if (!bytes.empty() && (p.revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t n = send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                bytes.remove_prefix(static_cast<size_t>(n));
+            else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+        }
+    }
+}
+
 void end_connection(Conn& c, State state, bool hard_reset) {
     int fd;
     {
@@ -175,7 +249,19 @@ Next run(Conn& c, const std::vector<Action>& actions) {
         case Action::flood: {
             std::string bytes(static_cast<size_t>(a.number), '\0');
             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = flood_byte(i);
-            log(c.id, (send_all(c.fd, bytes) ? "flooded " : "flood failed, ") + std::to_string(a.number) + " bytes");
+            bool sent = send_reading(c, bytes, clock_type::now());
+            log(c.id, (sent ? "flooded " : "flood failed, ") + std::to_string(a.number) + " bytes");
+            break;
+        }
+        case Action::trickle: {
+            long i = 0;
+            for (; i < a.number; ++i) {
+                auto next = clock_type::now() + std::chrono::milliseconds(i + 1 < a.number ? a.interval : 0);
+                std::string byte(1, flood_byte(static_cast<size_t>(i)));
+                if (!send_reading(c, byte, next)) break;
+                log(c.id, "trickled " + dump(byte));
+            }
+            if (i < a.number) log(c.id, "trickle failed after " + std::to_string(i) + " bytes");
             break;
         }
         case Action::sleep: {
@@ -200,8 +286,8 @@ Next run(Conn& c, const std::vector<Action>& actions) {
     return next;
 }
 
-// Fires the rules that one received chunk (or the accept, when bytes is null) triggers.
-Next fire(Conn& c, const std::string* bytes) {
+// Records one received chunk (or the accept, when bytes is null): the rules it triggers, in order.
+std::vector<const Rule*> triggered(Conn& c, const std::string* bytes) {
     std::vector<const Rule*> due;
     {
         std::lock_guard<std::mutex> lock(mu);
@@ -237,37 +323,59 @@ Next fire(Conn& c, const std::string* bytes) {
         }
     }
     changed.notify_all();
+    return due;
+}
+
+// Runs the rules, then those that what arrived meanwhile triggered; ends the connection when the
+// peer ended it meanwhile.
+Next run_rules(Conn& c, std::vector<const Rule*> due) {
     Next next = Next::read;
-    for (const Rule* r : due) {
-        Next n = run(c, r->actions);
-        if (n == Next::ended) return n;
-        if (n == Next::stop_reading) next = n;
+    while (!due.empty()) {
+        for (const Rule* r : due) {
+            Next n = run(c, r->actions);
+            if (n == Next::ended) return n;
+            if (n == Next::stop_reading) next = n;
+        }
+        due = std::exchange(c.deferred, {});
+    }
+    if (c.peer_end) {
+        end_connection(c, *c.peer_end, false);
+        return Next::ended;
     }
     return next;
 }
 
 void serve_device(std::shared_ptr<Conn> conn) {
     Conn& c = *conn;
-    Next next = fire(c, nullptr);
+    Next next = run_rules(c, triggered(c, nullptr));
     char buffer[4096];
-    while (next == Next::read) {
-        ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n > 0) {
-            std::string bytes(buffer, static_cast<size_t>(n));
-            log(c.id, "received " + dump(bytes));
-            next = fire(c, &bytes);
-            continue;
+    for (;;) {
+        while (next == Next::read) {
+            ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                std::string bytes(buffer, static_cast<size_t>(n));
+                log(c.id, "received " + dump(bytes));
+                next = run_rules(c, triggered(c, &bytes));
+                continue;
+            }
+            bool reset = n < 0;
+            log(c.id, reset ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
+            end_connection(c, reset ? State::reset : State::closed, false);
+            return;
         }
-        bool reset = n < 0;
-        log(c.id, reset ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
-        end_connection(c, reset ? State::reset : State::closed, false);
-        return;
-    }
-    if (next == Next::ended) return;
-    {
-        std::unique_lock<std::mutex> lock(mu);
-        changed.wait(lock, [&] { return c.forgotten; });
+        if (next == Next::ended) return;
+        bool forgotten;
+        {
+            std::unique_lock<std::mutex> lock(mu);
+            c.paused = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return c.forgotten || !c.paused; });
+            forgotten = c.forgotten;
+        }
+        if (forgotten) break;
+        log(c.id, "reads again");
+        next = Next::read;
     }
     end_connection(c, State::open, false);
 }
@@ -344,10 +452,27 @@ std::string answer(const std::string& line) {
         return "ok";
     }
     if (word == "refusedport") return "ok " + std::to_string(refused_port);
+    if (word == "smallport") return small_port ? "ok " + std::to_string(small_port) : "err no small port";
     if (word == "stalledport") return stalled_port ? "ok " + std::to_string(stalled_port) : "err no stalled port";
 
     std::istringstream args(rest);
     long n = 0, bytes = 0, ms = 0;
+    if (word == "resume" && args >> n) {
+        {
+            // A connection just accepted may not have come to its noread yet.
+            std::unique_lock<std::mutex> lock(mu);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] {
+                Conn* c = find(n);
+                return !c || c->paused || c->forgotten;
+            });
+            Conn* c = find(n);
+            if (!c) return "err no connection " + std::to_string(n);
+            if (!c->paused) return "err connection " + std::to_string(n) + " is not stopped by noread";
+            c->paused = false;
+        }
+        changed.notify_all();
+        return "ok";
+    }
     if (word == "received" && args >> n) {
         std::lock_guard<std::mutex> lock(mu);
         Conn* c = find(n);
@@ -449,15 +574,18 @@ int main(int argc, char** argv) {
     int device_fd = listener(static_cast<int>(port), 16);
     int control_fd = listener(static_cast<int>(control), 16);
     int refused_fd = listener(0, -1);
-    if (device_fd < 0 || control_fd < 0 || refused_fd < 0) {
+    int small_fd = listener(0, 16, true);
+    if (device_fd < 0 || control_fd < 0 || refused_fd < 0 || small_fd < 0) {
         std::perror("fake_controller: cannot listen on 127.0.0.1");
         return 1;
     }
     refused_port = port_of(refused_fd);
     stalled_port = make_stalled_port();
+    small_port = port_of(small_fd);
     int device_port = port_of(device_fd), control_port = port_of(control_fd);
     log(0, "device port " + std::to_string(device_port) + ", control port " + std::to_string(control_port) +
-               ", refused port " + std::to_string(refused_port) + ", stalled port " + std::to_string(stalled_port));
+               ", refused port " + std::to_string(refused_port) + ", stalled port " + std::to_string(stalled_port) +
+               ", small port " + std::to_string(small_port));
 
     if (!ready_path.empty()) {
         std::string temporary = ready_path + ".tmp";
@@ -475,5 +603,6 @@ int main(int argc, char** argv) {
     }
 
     std::thread(accept_control, control_fd).detach();
+    std::thread(accept_devices, small_fd).detach();
     accept_devices(device_fd);
 }
