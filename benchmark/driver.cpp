@@ -451,14 +451,18 @@ void Row(const std::string& name, const std::vector<double>& v, const char* unit
               *hi, unit);
 }
 
+// Series `a` minus the others, repetition by repetition.
+std::vector<double> Less(const Series& s, const std::string& tag, const char* a,
+                         std::initializer_list<const char*> others) {
+  std::vector<double> out = s.at(tag + a);
+  for (const char* o : others)
+    for (size_t i = 0; i < out.size(); ++i) out[i] -= s.at(tag + o)[i];
+  return out;
+}
+
 void ReportTest(const Series& s, const std::string& tag, const std::string& label) {
   auto at = [&](const char* name) { return s.at(tag + name); };
-  auto less = [&](const char* a, std::initializer_list<const char*> others) {
-    std::vector<double> out = at(a);
-    for (const char* o : others)
-      for (size_t i = 0; i < out.size(); ++i) out[i] -= at(o)[i];
-    return out;
-  };
+  auto less = [&](const char* a, std::initializer_list<const char*> others) { return Less(s, tag, a, others); };
   Row("relay test S" + label + ": console, Testar released to line 3 shown", at("test console"));
   Row("relay test S" + label + ": plain console, the same work", at("test plain"));
   Row("relay test S" + label + ": raw send + 2-byte receive", at("test raw"));
@@ -471,12 +475,7 @@ void ReportTest(const Series& s, const std::string& tag, const std::string& labe
 
 void ReportConnect(const Series& s, const std::string& tag, const std::string& label) {
   auto at = [&](const char* name) { return s.at(tag + name); };
-  auto less = [&](const char* a, std::initializer_list<const char*> others) {
-    std::vector<double> out = at(a);
-    for (const char* o : others)
-      for (size_t i = 0; i < out.size(); ++i) out[i] -= at(o)[i];
-    return out;
-  };
+  auto less = [&](const char* a, std::initializer_list<const char*> others) { return Less(s, tag, a, others); };
   Row("connect" + label + ": console, Conectar released to \"Conectado\"", at("connect console"));
   Row("connect" + label + ": plain console, the same work", at("connect plain"));
   Row("connect" + label + ": raw connect + two sends", at("connect raw"));
