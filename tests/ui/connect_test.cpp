@@ -10,36 +10,8 @@ using ui::Console;
 
 constexpr int kWait = 5000;
 
-struct Configuration {
-  bool conectar, desconectar, fechar, ip, porta;
-};
-constexpr Configuration kDisconnected{true, false, true, true, true};
-constexpr Configuration kConnected{false, true, false, false, false};
-
-void ExpectConfiguration(const Console& c, const Configuration& want, const char* what) {
-  SCOPED_TRACE(what);
-  EXPECT_EQ(drv::enabled(c.control(ui::kConectar)), want.conectar);
-  EXPECT_EQ(drv::enabled(c.control(ui::kDesconectar)), want.desconectar);
-  EXPECT_EQ(drv::enabled(c.control(ui::kFechar)), want.fechar);
-  EXPECT_EQ(drv::enabled(c.control(ui::kIP)), want.ip);
-  EXPECT_EQ(drv::enabled(c.control(ui::kPorta)), want.porta);
-  EXPECT_TRUE(drv::enabled(c.control(ui::kTestar)));
-  EXPECT_TRUE(drv::enabled(c.control(ui::kRele)));
-  EXPECT_TRUE(drv::enabled(c.control(ui::kComando)));
-}
-
-// Connects with the mouse to the fake controller; "Conectado" dismissed.
-void Connect(const Console& c) {
-  ui::TypePort(c, FakeController::device_port());
-  drv::click(c.control(ui::kConectar));
-  ASSERT_EQ(ui::TakeMessage(c), "Conectado");
-}
-
-std::string Results(const Console& c) { return drv::text(c.control(ui::kRetorno)); }
-
-bool IsElapsed(const std::string& line) {
-  return line.size() == 21 && line.rfind("Tempo Total: 00:00:0", 0) == 0 && isdigit(static_cast<unsigned char>(line[20]));
-}
+using ui::kConnected;
+using ui::kDisconnected;
 
 TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   FakeController fake;
@@ -53,7 +25,7 @@ TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   ASSERT_TRUE(box);
   EXPECT_EQ(drv::message_text(box), "Conectado");
   EXPECT_EQ(drv::owner(box), c.main);
-  ExpectConfiguration(c, kConnected, "while Conectado shows");
+  ui::ExpectControls(c, kConnected, "while Conectado shows");
   drv::screenshot("console-conectado");
   drv::dismiss(box);
   EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
@@ -62,14 +34,14 @@ TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
 
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total: ") != std::string::npos; }, kWait));
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, kWait));
   EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
-  std::string text = Results(c);
+  std::string text = ui::ResultsOf(c);
   std::string head = "Enviou comando: @1r1S\r\nRetorno: OK\r\n";
   ASSERT_EQ(text.substr(0, head.size()), head);
-  EXPECT_TRUE(IsElapsed(text.substr(head.size()))) << text;
+  EXPECT_TRUE(ui::IsShortElapsed(text.substr(head.size()))) << text;
   drv::screenshot("console-three-lines");
-  ExpectConfiguration(c, kConnected, "after the test");
+  ui::ExpectControls(c, kConnected, "after the test");
 }
 
 TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
@@ -95,9 +67,9 @@ TEST(Connect, RefusedChangesNoControlAndASecondAttemptWorks) {
   drv::click(c.control(ui::kConectar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Tentar se conectar, Favor revisar o IP e PORTA");
   EXPECT_EQ(drv::find_window(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
-  ExpectConfiguration(c, kDisconnected, "after the refusal");
-  Connect(c);
-  ExpectConfiguration(c, kConnected, "after the second attempt");
+  ui::ExpectControls(c, kDisconnected, "after the refusal");
+  ui::Connect(c);
+  ui::ExpectControls(c, kConnected, "after the second attempt");
   EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
@@ -113,7 +85,7 @@ TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
     drv::tap(VK_DELETE);
     drv::click(c.control(ui::kConectar));
     EXPECT_EQ(ui::TakeMessage(c), "IP Invalido, Favor revisar");
-    ExpectConfiguration(c, kDisconnected, "blank address");
+    ui::ExpectControls(c, kDisconnected, "blank address");
   }
   {
     Console c = ui::Start();
@@ -121,7 +93,7 @@ TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
     ui::TypePort(c, 0);
     drv::click(c.control(ui::kConectar));
     EXPECT_EQ(ui::TakeMessage(c), "Porta Invalida, Favor revisar");
-    ExpectConfiguration(c, kDisconnected, "port 0");
+    ui::ExpectControls(c, kDisconnected, "port 0");
   }
   EXPECT_EQ(fake.connections(), 0);
 }
@@ -132,8 +104,8 @@ TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
   fake.script("accept: close");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
-  ExpectConfiguration(c, kConnected, "after the drop");
+  ui::Connect(c);
+  ui::ExpectControls(c, kConnected, "after the drop");
 }
 
 TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
@@ -141,17 +113,17 @@ TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kDesconectar));
   HWND box = drv::wait_message_box(c.process.pid());
   ASSERT_TRUE(box);
   EXPECT_EQ(drv::message_text(box), "Desconectado");
-  ExpectConfiguration(c, {true, false, true, false, false}, "while Desconectado shows");
+  ui::ExpectControls(c, {true, false, true, false, false}, "while Desconectado shows");
   EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::closed);
   drv::screenshot("console-desconectado");
   drv::dismiss(box);
   ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));  // the last step
-  ExpectConfiguration(c, kDisconnected, "after Desconectado");
+  ui::ExpectControls(c, kDisconnected, "after Desconectado");
   // Connect again: the socket layer starts afresh.
   drv::click(c.control(ui::kConectar));
   EXPECT_EQ(ui::TakeMessage(c), "Conectado");
@@ -165,7 +137,7 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
   drv::settle(c.main);
   EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
-  EXPECT_EQ(Results(c), "");
+  EXPECT_EQ(ui::ResultsOf(c), "");
 }
 
 TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
@@ -174,11 +146,11 @@ TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
   fake.set_default("each S: send 4f4b");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   ASSERT_TRUE(drv::wait_until([&] { return fake.received(1).bytes.size() == 10; }, kWait));
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
   drv::tap('T');
-  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
   drv::settle(c.main);
   EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
   EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
@@ -189,19 +161,19 @@ TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
   fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kComando));
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
   drv::tap(VK_END);
   drv::tap(VK_BACK);
   drv::type("L");
   drv::chord({VK_MENU, 'T'});
-  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
   EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1L");
   EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
-  std::string text = Results(c);
+  std::string text = ui::ResultsOf(c);
   EXPECT_EQ(text.substr(0, 23), "Enviou comando: @1r1L\r\n");
-  EXPECT_TRUE(IsElapsed(text.substr(23))) << text;
+  EXPECT_TRUE(ui::IsShortElapsed(text.substr(23))) << text;
 }
 
 TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
@@ -210,11 +182,11 @@ TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
   fake.script("each S: reset");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
-  EXPECT_EQ(Results(c), "Enviou comando: @1r1S");
-  ExpectConfiguration(c, kConnected, "after the failed receive");
+  EXPECT_EQ(ui::ResultsOf(c), "Enviou comando: @1r1S");
+  ui::ExpectControls(c, kConnected, "after the failed receive");
 }
 
 TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection) {
@@ -222,7 +194,7 @@ TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection)
   fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   PostMessageA(c.main, WM_CLOSE, 0, 0);
   EXPECT_EQ(c.process.wait_exit(kWait), 0u);
   EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
@@ -254,7 +226,7 @@ TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
     SCOPED_TRACE("no keyboard navigation");
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
-    Connect(c);
+    ui::Connect(c);
     drv::click(c.control(ui::kDesconectar));
     EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
     ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
@@ -286,7 +258,7 @@ TEST(Connect, EnterInTheResultsBoxMovesOnToTheFirstEnabledField) {
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
   drv::tap(VK_RETURN);
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kRetorno));
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
   drv::tap(VK_RETURN);

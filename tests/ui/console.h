@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
+#include "tests/support/fake_controller.h"
 
 namespace ui {
 
@@ -63,6 +64,13 @@ inline void TypePort(const Console& c, int port) {
   drv::wait_focus(c.control(kPorta));
   drv::type(std::to_string(port));
   drv::settle(c.main);
+}
+
+// Connects with the mouse to the controller at `port`; "Conectado" dismissed.
+inline void Connect(const Console& c, int port = FakeController::device_port()) {
+  TypePort(c, port);
+  drv::click(c.control(kConectar));
+  ASSERT_EQ(TakeMessage(c), "Conectado");
 }
 
 inline std::string ResultsOf(const Console& c) { return drv::text(c.control(kRetorno)); }

@@ -59,9 +59,7 @@ Console StartConnected(FakeController& fake, const std::string& folder) {
   fake.script("each S: send 4f4b");
   Console c = ui::Start(kDrill, folder);
   if (!c.main) return c;
-  ui::TypePort(c, FakeController::device_port());
-  drv::click(c.control(ui::kConectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  ui::Connect(c);
   fake.wait_received(1, 10, kWait);
   return c;
 }

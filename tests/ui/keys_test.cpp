@@ -10,14 +10,6 @@ using ui::Console;
 
 constexpr int kWait = 5000;
 
-void Connect(const Console& c) {
-  ui::TypePort(c, FakeController::device_port());
-  drv::click(c.control(ui::kConectar));
-  ASSERT_EQ(ui::TakeMessage(c), "Conectado");
-}
-
-std::string Results(const Console& c) { return drv::text(c.control(ui::kRetorno)); }
-
 void ExpectNoMessage(const Console& c) {
   drv::settle(c.main);
   EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
@@ -94,7 +86,7 @@ TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
   fake.set_default("each S: send 41");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   std::string expected = "@1r1L@1r2L";
   for (const Case& k : cases) {
     SCOPED_TRACE(k.sent);
@@ -105,8 +97,8 @@ TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
     drv::click(c.control(ui::kTestar));
     expected += k.sent;
     EXPECT_EQ(fake.wait_received(1, expected.size(), kWait).bytes, expected);
-    ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
-    EXPECT_EQ(Results(c).rfind(std::string("Enviou comando: ") + k.sent + "\r\n", 0), 0u) << Results(c);
+    ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+    EXPECT_EQ(ui::ResultsOf(c).rfind(std::string("Enviou comando: ") + k.sent + "\r\n", 0), 0u) << ui::ResultsOf(c);
   }
 }
 
@@ -115,13 +107,13 @@ TEST(RelayCommand, CommandsWithoutAnAcceptedLetterAreRefused) {
   fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   for (const char* command : {"@s", "", "   ", "@SX", "@1r1d"}) {
     SCOPED_TRACE(command);
     TypeCommand(c, command);
     drv::click(c.control(ui::kTestar));
     EXPECT_EQ(ui::TakeMessage(c), "Comando Invalido, Favor revisar");
-    EXPECT_EQ(Results(c), "");
+    EXPECT_EQ(ui::ResultsOf(c), "");
   }
   drv::settle(c.main);
   EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L");
@@ -132,14 +124,14 @@ TEST(RelayCommand, ASilentControllerGivesAnEmptyAnswerAfterTheWaitBound) {
   fake.clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   // Once the command is out, the console waits for the answer without handling messages: the
   // round trip returns after that wait.
   ASSERT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
   ASSERT_TRUE(SendMessageTimeoutA(c.main, WM_NULL, 0, 0, SMTO_BLOCK, 15000, nullptr));
-  ASSERT_TRUE(drv::wait_until([&] { return Results(c).find("Tempo Total") != std::string::npos; }, kWait));
-  std::string text = Results(c);
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+  std::string text = ui::ResultsOf(c);
   std::string head = "Enviou comando: @1r1S\r\nRetorno:\r\nTempo Total: 00:00:0";
   ASSERT_EQ(text.substr(0, head.size()), head) << text;
   ASSERT_EQ(text.size(), head.size() + 1);
@@ -153,12 +145,12 @@ TEST(RelayCommand, AfterAFailedTestDisconnectAndConnectAgainWork) {
   fake.script("each S: reset");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c);
+  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
   drv::click(c.control(ui::kTestar));  // the connection is closed now: every test fails at the send
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
-  EXPECT_EQ(Results(c), "Enviou comando: @1r1S");
+  EXPECT_EQ(ui::ResultsOf(c), "Enviou comando: @1r1S");
   drv::click(c.control(ui::kDesconectar));
   EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
   ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));

@@ -21,12 +21,6 @@ constexpr int kBound = 5000 + 10000;
 const char kSendFailed[] = "Erro ao Enviar Comando, Favor revisar o comando";
 const char kReceiveFailed[] = "Erro ao Pegar Retorno do Comando, Favor revisar o comando";
 
-void Connect(const Console& c, int port) {
-  ui::TypePort(c, port);
-  drv::click(c.control(ui::kConectar));
-  ASSERT_EQ(ui::TakeMessage(c), "Conectado");
-}
-
 // The message box of the program, shown or about to be: a modal box is shown only once its own
 // loop finds the queue empty, after it has served the paint that settled() waits for.
 HWND MessageBoxOf(const Console& c) {
@@ -82,7 +76,7 @@ TEST(Misbehaving, AFloodAfterSShowsTwoBytesPerTestAndTheConsoleStaysInUse) {
   fake.script("cmd 3: flood 1048576");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c, FakeController::device_port());
+  ui::Connect(c, FakeController::device_port());
 
   Outcome first = RunTest(c);
   EXPECT_EQ(first.message, "");
@@ -118,7 +112,7 @@ TEST(Misbehaving, ATrickleOfOneBytePerSecondShowsEachByteOnceInOrder) {
   fake.script("cmd 3: trickle 4 1000");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c, FakeController::device_port());
+  ui::Connect(c, FakeController::device_port());
 
   std::string shown;
   int tests = 0;
@@ -184,7 +178,7 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
   fake.script(k.behaviour);
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  Connect(c, FakeController::device_port());
+  ui::Connect(c, FakeController::device_port());
   ui::ReplaceCommand(c, k.command);
   std::string command = std::string("@1r1") + k.command;
 
@@ -245,7 +239,7 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   std::string event = "relaytest-small-send-buffer-" + std::to_string(c.process.pid());
   HANDLE buffer_set = OpenEventA(SYNCHRONIZE, FALSE, event.c_str());
   ASSERT_TRUE(buffer_set) << "no event " << event;
-  Connect(c, fake.small_port());
+  ui::Connect(c, fake.small_port());
   EXPECT_EQ(WaitForSingleObject(buffer_set, kWait), WAIT_OBJECT_0) << "the send buffer was not set";
   CloseHandle(buffer_set);
   drv::click(c.control(ui::kRele));
@@ -336,7 +330,7 @@ TEST(Misbehaving, AConnectNeverAnsweredFailsAfterTheBoundAndTheTestThenFailsAtTh
   EXPECT_EQ(o.message, kSendFailed);
   EXPECT_EQ(o.results, "");
   EXPECT_EQ(fake.connections(), 0);
-  Connect(c, FakeController::device_port());
+  ui::Connect(c, FakeController::device_port());
   EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
