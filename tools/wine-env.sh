@@ -6,6 +6,10 @@ WINESERVER=/usr/lib/wine/wineserver
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: nothing here needs them and they would prompt.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# 32-bit Wine runs under qemu-user here; a 2 GB (+16 MB) guest space starts a process in seconds
+# instead of the better part of a minute for the default 4 GB, and smaller ones fail.
+# Even wineboot of a 64-bit prefix starts 32-bit helpers once wine32 is installed.
+export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000}
 
 # Starts Xvfb on the first free display number unless $DISPLAY already answers
 # (or $1 = fresh forces a new one). Sets DISPLAY and XVFB_PID.
