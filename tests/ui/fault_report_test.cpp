@@ -1,5 +1,5 @@
 // The fault report, through the console's test build: "&Testar" with a drill relay number raises
-// a fault (see tests/drill/fault_drill.h). Under Wine with real input and the fake controller.
+// a fault (see tests/drill/fault_drill.cpp). Under Wine with real input and the fake controller.
 #include <gtest/gtest.h>
 
 #include <algorithm>
