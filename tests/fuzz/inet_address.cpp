@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

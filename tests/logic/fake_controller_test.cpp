@@ -125,7 +125,7 @@ TEST_F(FakeControllerTest, TheSmallPortTakesFewBytesBeforeSendsWait) {
     int result;
     while ((result = INETSEND(s.get(), "@1r1D")) > 0) accepted += result;
     EXPECT_EQ(result, -1);
-    expect_code(*s, -1);
+    expect_code(*s, inet_timeout);
     RecordProperty("bytes_accepted", std::to_string(accepted));
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 256 * 1024);
@@ -147,7 +147,7 @@ TEST_F(FakeControllerTest, ClearEndsAndForgetsConnectionsAndScripts) {
     fake.clear();
     std::string buffer = "  ";
     EXPECT_EQ(INETRECV(old.get(), buffer), 0);
-    expect_code(*old, -2);
+    expect_code(*old, inet_connection_closed);
     EXPECT_EQ(fake.connections(), 0);
 
     fake.set_default("each S: send 44");

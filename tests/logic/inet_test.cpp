@@ -46,7 +46,7 @@ const ConnectCase connect_cases[] = {
     {"ShortForm", "127.1", Target::device, 0, loopback},
     {"PortAbove65535TakesTheLow16Bits", "127.0.0.1", Target::device_plus_65536, 0, loopback},
     {"NegativePortTakesTheLow16Bits", "127.0.0.1", Target::device_minus_65536, 0, loopback},
-    {"Refused", "127.0.0.1", Target::refused, 2, loopback},
+    {"Refused", "127.0.0.1", Target::refused, inet_connection_failed, loopback},
     {"HostNameIsNeverLookedUp", "localhost", Target::device, platform_code, no_address},
     {"Word", "abc", Target::device, platform_code, no_address},
     {"Empty", "", Target::device, platform_code, no_address},
@@ -94,7 +94,7 @@ TEST_F(Transport, UnansweredConnectFailsAfterTheBound) {
     auto start = std::chrono::steady_clock::now();
     Socket s = INETCONNECTIP("127.0.0.1", stalled);
     RecordProperty("seconds", std::to_string(seconds_since(start)));
-    expect_code(*s, 2);
+    expect_code(*s, inet_connection_failed);
     EXPECT_FALSE(s->has_socket());
     EXPECT_EQ(s->peer_port(), network_port(stalled));
 }
@@ -134,13 +134,13 @@ const ReceiveCase receive_cases[] = {
      "each S: send 414243",
      {sends("@1r1S"), receives("  ", 2, 0, "AB"), receives("AB", 1, 0, "CB")}},
     {"SlowAnswerWithinTheBound", "each S: sleep 2000, send 4142", {sends("@1r1S"), receives("  ", 2, 0, "AB")}},
-    {"PeerClosesInsteadOfAnswering", "accept: close", {sends("@1r1S"), receives("  ", 0, -2, "  ")}},
+    {"PeerClosesInsteadOfAnswering", "accept: close", {sends("@1r1S"), receives("  ", 0, inet_connection_closed, "  ")}},
     // A reset after the accept could come before the connect sees its own end, and fail it.
     {"PeerResetsThenSendsFailWithoutEndingTheProcess",
      "cmd 3: reset",
      {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, platform_code, "  "), send_fails("@1r1S"),
       send_fails("@1r1S")}},
-    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, -1, "  ")}},
+    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, inet_timeout, "  ")}},
     {"EmptyBufferTakesNothing", "accept: send 41", {receives("", 0, 0, ""), receives("  ", 1, 0, "A ")}},
 };
 
@@ -157,7 +157,7 @@ TEST_P(TransportReceive, FollowsTheSteps) {
             std::string buffer = step.text;
             auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(INETRECV(s.get(), buffer), step.result);
-            if (step.code == -1) RecordProperty("seconds", std::to_string(seconds_since(start)));
+            if (step.code == inet_timeout) RecordProperty("seconds", std::to_string(seconds_since(start)));
             EXPECT_EQ(buffer, step.after);
             EXPECT_EQ(buffer.size(), step.text.size());
         }
@@ -174,7 +174,7 @@ TEST_F(Transport, EmptyTextSendsNothingAndLeavesTheCodeZero) {
     Socket s = connect();
     std::string buffer = "  ";
     ASSERT_EQ(INETRECV(s.get(), buffer), 0);
-    expect_code(*s, -2);
+    expect_code(*s, inet_connection_closed);
     EXPECT_EQ(INETSEND(s.get(), ""), -1);
     expect_code(*s, 0);
     EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
@@ -189,7 +189,7 @@ TEST_F(Transport, SendToAPeerThatStopsReadingEndsAfterTheBound) {
     long long accepted = 0;
     for (int i = 0; i < 20000 && (result = INETSEND(s.get(), block)) > 0; ++i) accepted += result;
     EXPECT_EQ(result, -1);
-    expect_code(*s, -1);
+    expect_code(*s, inet_timeout);
     EXPECT_GT(accepted, 0);
     RecordProperty("bytes_accepted", std::to_string(accepted));
 }
@@ -211,7 +211,8 @@ TEST_F(Transport, NoConnectionClosedAndFailedConnectionsTakeNoEffect) {
         Connection* connection;
         int code;
     };
-    const Target targets[] = {{"no connection", nullptr, 0}, {"closed", closed.get(), 0}, {"failed", failed.get(), 2}};
+    const Target targets[] = {
+        {"no connection", nullptr, 0}, {"closed", closed.get(), 0}, {"failed", failed.get(), inet_connection_failed}};
     for (const Target& t : targets) {
         SCOPED_TRACE(t.name);
         std::string buffer = "xy";
@@ -234,10 +235,10 @@ TEST_F(Transport, CloseShutsTheConnectionOnceAndKeepsTheCode) {
     ASSERT_EQ(INETRECV(s.get(), buffer), 0);
     EXPECT_EQ(INETCLOSE(s.get()), 0);
     EXPECT_FALSE(s->has_socket());
-    expect_code(*s, -2);
+    expect_code(*s, inet_connection_closed);
     EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
     EXPECT_EQ(INETCLOSE(s.get()), -1);
-    expect_code(*s, -2);
+    expect_code(*s, inet_connection_closed);
     EXPECT_EQ(inet_start_count(), 1);
 }
 
@@ -277,7 +278,7 @@ TEST_F(Transport, ReplacedConnectionIsReleasedAfterTheNewAttemptAndNeverDisturbs
 TEST_F(Transport, ReplacedFailedConnectionNeverDisturbsTheNewOne) {
     fake.set_default("each S: send 4f4b");
     Socket held = INETCONNECTIP("127.0.0.1", fake.refused_port());
-    expect_code(*held, 2);
+    expect_code(*held, inet_connection_failed);
     held = INETCONNECTIP("127.0.0.1", port);
     expect_code(*held, 0);
     EXPECT_EQ(INETSEND(held.get(), "@1r1S"), 5);
@@ -355,7 +356,7 @@ TEST_F(SocketLayer, StopsOnlyWhenTheCountComesDownToZero) {
 TEST_F(SocketLayer, FailedConnectThenReconnectAsTheConsoleDoes) {
     INETINIT();
     Socket held = INETCONNECTIP("127.0.0.1", refused);
-    expect_code(*held, 2);
+    expect_code(*held, inet_connection_failed);
     INETCLEANUP();
 
     INETINIT();
@@ -381,10 +382,10 @@ TEST_F(SocketLayer, WaitsRejectedWhileTheLayerIsStoppedGiveTimeout) {
     expect_code(*s, 0);
     INETCLEANUP();
     EXPECT_EQ(INETSEND(s.get(), "@1r1S"), -1);
-    expect_code(*s, -1);
+    expect_code(*s, inet_timeout);
     std::string buffer = "  ";
     EXPECT_EQ(INETRECV(s.get(), buffer), 0);
-    expect_code(*s, -1);
+    expect_code(*s, inet_timeout);
     EXPECT_EQ(buffer, "  ");
 }
 

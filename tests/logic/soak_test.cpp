@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 #include "support/fake_controller.h"
 
 namespace {

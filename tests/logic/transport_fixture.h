@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 #include "support/fake_controller.h"
 
 using PeerState = FakeController::State;
@@ -15,7 +15,9 @@ using PeerState = FakeController::State;
 // Any platform error number: not success and none of the transport's own codes.
 inline constexpr int platform_code = INT_MIN;
 
-inline bool is_platform_code(int code) { return code != 0 && code != 2 && code != -1 && code != -2; }
+inline bool is_platform_code(int code) {
+    return code != 0 && code != inet_connection_failed && code != inet_timeout && code != inet_connection_closed;
+}
 
 inline void expect_code(const Connection& c, int code) {
     if (code == platform_code) {
@@ -23,8 +25,8 @@ inline void expect_code(const Connection& c, int code) {
         EXPECT_FALSE(c.error_text().empty());
         return;
     }
-    const char* text = code == 0 ? "" : code == 2 ? "Connection failed" : code == -1 ? "Timeout"
-                     : code == -2 ? "Connection closed" : "?";
+    const char* text = code == 0 ? "" : code == inet_connection_failed ? "Connection failed"
+                     : code == inet_timeout ? "Timeout" : code == inet_connection_closed ? "Connection closed" : "?";
     EXPECT_EQ(INETERRORCODE(c), code) << c.error_text();
     EXPECT_EQ(c.error_text(), text);
 }

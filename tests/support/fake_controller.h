@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/socket_shim.h"
+#include "app/transport/socket_shim.h"
 
 class FakeController {
 public:

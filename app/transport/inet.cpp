@@ -1,14 +1,10 @@
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 
 #include <climits>
 
 namespace {
 
 int start_count = 0;
-
-constexpr int connection_failed = 2;
-constexpr int timeout = -1;
-constexpr int connection_closed = -2;
 
 int clamp_length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
@@ -72,11 +68,11 @@ Socket INETCONNECTIP(std::string_view address, long long port) {
             int error = sock::last_error();
             if (sock::connect_under_way(error)) {
                 if (sock::wait_connected(s, inet_connect_wait_ms) != 1)
-                    c->set_error(connection_failed, "Connection failed");
+                    c->set_error(inet_connection_failed, "Connection failed");
             } else if (error != 0) {
                 c->set_platform_error(error);
             } else {  // a failure without a number must not read as success
-                c->set_error(connection_failed, "Connection failed");
+                c->set_error(inet_connection_failed, "Connection failed");
             }
         }
         sock::set_nonblocking(s, false);
@@ -93,7 +89,7 @@ int INETSEND(Connection* c, std::string_view text) {
     c->set_error(0, {});
     if (text.empty()) return -1;
     if (sock::wait_writable(c->socket_, inet_send_wait_ms) != 1) {
-        c->set_error(timeout, "Timeout");
+        c->set_error(inet_timeout, "Timeout");
         return -1;
     }
     // Non-blocking for the send itself: a text larger than the room left takes what fits
@@ -115,13 +111,13 @@ int INETRECV(Connection* c, std::string& buffer) {
     // A receive of zero bytes would read as a closed peer; an empty buffer simply takes nothing.
     if (buffer.empty()) return 0;
     if (sock::wait_readable(c->socket_, inet_recv_wait_ms) != 1) {
-        c->set_error(timeout, "Timeout");
+        c->set_error(inet_timeout, "Timeout");
         return 0;
     }
     int received = sock::recv_some(c->socket_, buffer.data(), clamp_length(buffer.size()));
     if (received > 0) return received;
     if (received == 0) {
-        c->set_error(connection_closed, "Connection closed");
+        c->set_error(inet_connection_closed, "Connection closed");
         return 0;
     }
     c->set_platform_error(sock::last_error());

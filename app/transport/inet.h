@@ -7,10 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/socket_shim.h"
+#include "app/transport/socket_shim.h"
+
+// The transport's own codes, which INETERRORCODE gives with the texts named here; any other code
+// but 0 (success) is the platform's error number, with the platform's text.
+enum inet_code : int {
+    inet_connection_failed = 2,   // "Connection failed"
+    inet_timeout = -1,            // "Timeout"
+    inet_connection_closed = -2,  // "Connection closed"
+};
 
 // Every wait ends after this long, so an unanswering controller never freezes the console for good.
-// Expired connect: code 2. Expired send wait: -1, code -1. Expired receive wait: 0, code -1.
+// Expired connect: inet_connection_failed. Expired send wait: -1 and inet_timeout. Expired
+// receive wait: 0 and inet_timeout.
 inline constexpr int inet_connect_wait_ms = 5000;
 inline constexpr int inet_send_wait_ms = 5000;
 inline constexpr int inet_recv_wait_ms = 5000;
