@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "app/logic/clock.h"
 #include "app/logic/fault_report.h"
+#include "app/window_styles.h"
 #include "kit/button.h"
 #include "kit/dialog.h"
 #include "kit/edit.h"
@@ -84,9 +85,7 @@ kit::FaultAnswer DEFERROR(const kit::Error& fault) {
 }
 
 void ERRORPREVIEW(const std::string& text) {
-  constexpr DWORD kStyle = 0x90C80001;  // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_ABSALIGN
-  constexpr DWORD kBoxStyle = 0x300804;  // ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL
-  std::shared_ptr<HDialog> window = HDialog::New({.style = kStyle,
+  std::shared_ptr<HDialog> window = HDialog::New({.style = kReportWindowStyle,
                                                   .x = 92,
                                                   .y = 61,
                                                   .width = 500,
@@ -96,7 +95,7 @@ void ERRORPREVIEW(const std::string& text) {
                                                   .lExitOnEsc = true,
                                                   .lClosable = true});
   HEdit* box = HEdit::New({.value = text,
-                           .style = kBoxStyle,
+                           .style = kReportBoxStyle,
                            .x = 10,
                            .y = 10,
                            .width = 480,

@@ -8,6 +8,7 @@
 #include "app/connection.h"
 #include "app/exit_check.h"
 #include "app/relay_test.h"
+#include "app/window_styles.h"
 #include "kit/button.h"
 #include "kit/dialog.h"
 #include "kit/edit.h"
@@ -19,9 +20,6 @@ namespace {
 
 // A loopback default: a wrong guess can never send traffic into somebody else's network.
 const char* const kDefaultAddress = "127.0.0.1";
-
-constexpr DWORD kWindowStyle = 0x10020800;   // WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER
-constexpr DWORD kResultsStyle = 0x310804;    // ES_MULTILINE | ES_READONLY | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL
 
 void Label(int x, int y, const char* text) {
   HStatic::New({.x = x, .y = y, .width = 100, .height = 22, .text = text})->Name("oLabel1");
@@ -41,7 +39,7 @@ void MAIN() {
 
   HFont* windowFont = HFont::Add("", 0, -13, 400);
   HIcon* icon = HIcon::AddResource(1001);
-  std::shared_ptr<HDialog> window = HDialog::New({.style = kWindowStyle,
+  std::shared_ptr<HDialog> window = HDialog::New({.style = kMainWindowStyle,
                                                   .x = 0,
                                                   .y = 0,
                                                   .width = 265,
@@ -142,7 +140,7 @@ void MAIN() {
   oBTN3->Name("oBTN3");
   Label(15, 210, "Retorno:");
   HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  oRETORNO = HEdit::New({.value = results, .bound = &results, .style = kResultsStyle, .x = 15, .y = 230,
+  oRETORNO = HEdit::New({.value = results, .bound = &results, .style = kResultsBoxStyle, .x = 15, .y = 230,
                          .width = 230, .height = 124, .font = resultsFont});
   oRETORNO->Name("oRETORNO");
 

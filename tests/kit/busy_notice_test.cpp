@@ -2,6 +2,7 @@
 // block in which the program handles no message.
 #include <gtest/gtest.h>
 
+#include "app/window_styles.h"
 #include "kit/logic/dialog_units.h"
 #include "tests/kit/demo.h"
 
@@ -74,7 +75,7 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   EXPECT_EQ(drv::active_of(d.main), notice);
   EXPECT_TRUE(Above(notice, d.main));
   LONG style = GetWindowLongA(notice, GWL_STYLE);
-  EXPECT_EQ(style & 0x800C0800, 0x800C0800);
+  EXPECT_EQ(style & kBusyNoticeStyle, kBusyNoticeStyle);
   EXPECT_EQ(style & WS_CAPTION, 0);
   EXPECT_EQ(GetWindowLongA(notice, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOPMOST), 0);
 

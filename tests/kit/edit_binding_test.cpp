@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "kit/font.h"
 
@@ -59,7 +60,7 @@ TEST(EditBinding, SetTextWritesTheValueRefreshShowsItAndOnlyTheBoundValueKeepsWh
   auto dialog = NewDialog();
   HEdit* ip = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24});
   HEdit* porta = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24});
-  HEdit* box = HEdit::New({.value = results, .bound = &results, .style = 0x310804, .x = 15, .y = 230, .width = 230,
+  HEdit* box = HEdit::New({.value = results, .bound = &results, .style = kResultsBoxStyle, .x = 15, .y = 230, .width = 230,
                            .height = 124, .font = HFont::Add("", 0, -11, 400)});
   dialog->Activate(true);
   ASSERT_TRUE(dialog->handle());

@@ -8,6 +8,7 @@
 #include <regex>
 #include <vector>
 
+#include "app/window_styles.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
 
@@ -194,7 +195,7 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   EXPECT_EQ(drv::class_name(box), "Edit");
   EXPECT_EQ(drv::text(box), text);
   LONG boxStyle = GetWindowLongA(box, GWL_STYLE);
-  const LONG want = ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP;
+  const LONG want = kReportBoxStyle | WS_TABSTOP;
   EXPECT_EQ(boxStyle & want, want);
   // The edit control turns its border into a sunken edge.
   EXPECT_TRUE((boxStyle & WS_BORDER) || (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
