@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "kit/logic/text.h"
+
 namespace {
 
 int start_count = 0;
@@ -22,8 +24,7 @@ void INETCLEANUP() {
 int inet_start_count() { return start_count; }
 
 std::optional<std::uint32_t> inet_address(std::string_view text) {
-    std::size_t last = text.find_last_not_of(' ');
-    std::string dotted(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    std::string dotted(kit::TrimTrailingBlanks(text));
     if (dotted.find('\0') != std::string::npos) return std::nullopt;
     return sock::parse_dotted(dotted.c_str());
 }

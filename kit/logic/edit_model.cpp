@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/logic/checked_math.h"
+#include "kit/logic/text.h"
 
 namespace kit {
 
@@ -71,8 +72,6 @@ std::string ShownByRefresh(const FieldValue& value) {
   std::string_view s = std::get<std::string>(value);
   return CutAtZero(s.substr(0, TrimmedLength(s)));
 }
-
-bool IsEmptyText(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 EditModel::EditModel() { SetInsertMode(true); }
 

@@ -67,9 +67,6 @@ std::string ShownBySetText(const FieldValue& value);
 // first zero byte (so "a \0b" shows "a " with its blank); a number in the numeric display format.
 std::string ShownByRefresh(const FieldValue& value);
 
-// No characters, or blanks, tabs, carriage returns and line feeds only.
-bool IsEmptyText(std::string_view text);
-
 class EditModel {
  public:
   virtual ~EditModel() = default;

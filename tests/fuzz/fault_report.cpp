@@ -8,7 +8,7 @@
 
 #include "app/logic/fault_report.h"
 #include "fuzz/fuzz_input.h"
-#include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace {
 

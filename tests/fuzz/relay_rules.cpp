@@ -12,6 +12,7 @@
 #include "app/logic/relay_rules.h"
 #include "fuzz/fuzz_input.h"
 #include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace edit_invariants {
 
