@@ -260,10 +260,12 @@ EditAction SingleLineModel::Paste(std::string_view clipboard) {
   return Outcome(before, true, moves ? FocusMove::Next : FocusMove::None);
 }
 
+// Where End puts it: after the blanks that fill a typed character field, the next character
+// would be cut off.
 EditAction SingleLineModel::FocusGained() {
   focused_ = true;
   fresh_ = true;
-  anchor_ = caret_ = text_.size();
+  anchor_ = caret_ = EndPosition();
   return Outcome(text_, false);
 }
 

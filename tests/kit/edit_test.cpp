@@ -133,6 +133,53 @@ TEST(Edit, TheActionReceivesTheTypedTextsWithTheirBlanksAndUntouchedNumbers) {
   EXPECT_EQ(d.text(kRele), "         1");
 }
 
+// Coming back to a filled field by any key that moves the focus on, what is typed or pasted goes
+// on after the text, not after the blanks that filled it.
+TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
+  using Keys = void (*)();
+  struct Case {
+    const char* how;
+    int field;
+    Keys leave, back;
+    bool paste;  // the next input is Ctrl+V of "X" instead of the key X
+  };
+  const Keys up = [] { drv::tap(VK_UP); };
+  const Keys down = [] { drv::tap(VK_DOWN); };
+  const Case cases[] = {
+      {"Shift+Tab", kEnvia, [] { drv::tap(VK_TAB); }, [] { drv::chord({VK_SHIFT, VK_TAB}); }, false},
+      {"Tab", kEnvia, up, [] { drv::tap(VK_TAB); }, false},
+      {"Enter", kEnvia, up, [] { drv::tap(VK_RETURN); }, false},
+      {"Down", kEnvia, up, down, false},
+      {"Up", kIp, down, up, false},
+      {"Left from the start of the port", kIp, down, [] { drv::tap(VK_HOME); drv::tap(VK_LEFT); }, false},
+      {"Tab, then a paste", kEnvia, up, [] { drv::tap(VK_TAB); }, true},
+  };
+  const int max = MaxLength();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    if (c.field == kEnvia) drv::type("\t\t\t");
+    ASSERT_TRUE(d.focused(c.field));
+    const std::string start = c.field == kEnvia ? "@SL" : "127.0.0.1x";
+    drv::type(c.field == kEnvia ? "L" : "x");
+    ASSERT_TRUE(drv::wait_text(d.control(c.field), start + Blanks(max - static_cast<int>(start.size()))));
+    c.leave();
+    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
+    c.back();
+    ASSERT_TRUE(d.focused(c.field));
+    if (c.paste) {
+      SetClipboard("X");
+      drv::chord({VK_CONTROL, 'V'});
+    } else {
+      drv::type("X");
+    }
+    EXPECT_TRUE(drv::wait_text(d.control(c.field), start + "X" + Blanks(max - static_cast<int>(start.size()) - 1)))
+        << "shows \"" << d.text(c.field) << "\"";
+  }
+}
+
 TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
   struct Case {
     int field;

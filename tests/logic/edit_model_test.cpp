@@ -648,15 +648,43 @@ TEST(Mouse, ReleaseInABlankTextPutsTheCaretAtTheStart) {
   }
 }
 
-TEST(Focus, GainedSelectsNothingAndPutsTheCaretAtTheEnd) {
-  CharacterFieldModel f(23);
-  f.Refresh("@S"s);
-  EditAction a = f.FocusGained();
-  EXPECT_EQ(a.anchor, 2u);
-  EXPECT_EQ(a.caret, 2u);
-  EXPECT_TRUE(f.Focused());
-  f.TypeChar('L');
-  EXPECT_EQ(f.GetText(), "@SL"s + Blanks(20));
+// The caret comes where End puts it, so what is typed after coming back goes on after the text
+// rather than after the blanks that filled it (where it would be cut off).
+TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
+  struct Case {
+    const char* what;
+    bool numeric;
+    std::string shown;  // the text when the focus comes
+    std::size_t anchor, caret;  // the selection it had before
+    std::size_t caretAfter;
+    char typed;
+    std::string textAfter;
+  };
+  const std::vector<Case> cases = {
+      {"untouched command", false, "@S", 0, 0, 2, 'L', "@SL"s + Blanks(20)},
+      {"filled command", false, "@SL"s + Blanks(20), 23, 23, 3, 'X', "@SLX"s + Blanks(19)},
+      {"a selection is dropped", false, "abc"s + Blanks(20), 1, 2, 3, 'X', "abcX"s + Blanks(19)},
+      {"blanks only", false, Blanks(23), 23, 23, 0, 'X', "X"s + Blanks(22)},
+      {"empty", false, "", 0, 0, 0, 'X', "X"s + Blanks(22)},
+      {"full", false, "abcdefghijklmnopqrstuvw", 0, 0, 23, 'X', "abcdefghijklmnopqrstuvw"},
+      {"numeric: after its last character", true, "      1001", 0, 0, 10, '7', "7"s + Blanks(9)},
+  };
+  for (const Case& c : cases) {
+    CharacterFieldModel chr(23);
+    NumericFieldModel num;
+    kit::EditModel& f = c.numeric ? static_cast<kit::EditModel&>(num) : chr;
+    f.SetText(c.numeric ? FieldValue(kit::NumericReadBack(c.shown)) : FieldValue(c.shown));
+    ASSERT_EQ(f.GetText(), c.shown) << c.what;
+    f.SelectionChanged(c.anchor, c.caret);
+    EditAction a = f.FocusGained();
+    EXPECT_EQ(a.anchor, c.caretAfter) << c.what;
+    EXPECT_EQ(a.caret, c.caretAfter) << c.what;
+    EXPECT_EQ(f.Caret(), c.caretAfter) << c.what;
+    EXPECT_FALSE(a.text.has_value()) << c.what;
+    EXPECT_TRUE(f.Focused()) << c.what;
+    f.TypeChar(c.typed);
+    EXPECT_EQ(f.GetText(), c.textAfter) << c.what;
+  }
 }
 
 TEST(Focus, LostWritesTheTextAsShown) {
