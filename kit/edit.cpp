@@ -217,8 +217,8 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (!key) break;
       const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = CtrlDown();
       kit::EditAction action = model_->Key(*key, {shift, ctrl});
-      // The platform pastes Shift+Insert itself, without a WM_PASTE to come by here.
-      if (action.passToPlatform && *key == kit::EditKey::Insert && shift && !ctrl)
+      // The platform pastes on Shift+Insert, Ctrl held or not, by itself: no WM_PASTE comes here.
+      if (action.passToPlatform && *key == kit::EditKey::Insert && shift)
         return SendMessageA(hwnd, WM_PASTE, 0, 0);
       if (action.passToPlatform) return ByPlatform(hwnd, message, wparam, lparam);
       Apply(action);

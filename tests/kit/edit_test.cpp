@@ -245,6 +245,41 @@ TEST(Edit, PasteTypesTheClipboardAfterTheSelectionAndFillsOnce) {
   EXPECT_EQ(Part(state, "porta"), "9810");
 }
 
+// The platform's edit control pastes with each of these keys; every one goes by the paste rule.
+TEST(Edit, EveryPasteKeyFollowsThePasteRule) {
+  struct Case {
+    const char* keys;
+    void (*paste)();
+  };
+  const Case cases[] = {
+      {"Ctrl+V", [] { drv::chord({VK_CONTROL, 'V'}); }},
+      {"Shift+Insert", [] { drv::chord({VK_SHIFT, VK_INSERT}); }},
+      {"Ctrl+Shift+Insert", [] { drv::chord({VK_CONTROL, VK_SHIFT, VK_INSERT}); }},
+  };
+  const int max = MaxLength();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    // After the selected address, filled with blanks.
+    SetClipboard("abc");
+    drv::tap(VK_HOME);
+    drv::chord({VK_SHIFT, VK_END});
+    c.paste();
+    const std::string both = "127.0.0.1abc";
+    EXPECT_TRUE(drv::wait_text(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))))
+        << "shows \"" << d.text(kIp) << "\"";
+    // Into a numeric field only what its typing accepts.
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(d.focused(kPorta));
+    SetClipboard("9a8");
+    drv::tap(VK_HOME);
+    c.paste();
+    EXPECT_TRUE(drv::wait_text(d.control(kPorta), "98      10")) << "shows \"" << d.text(kPorta) << "\"";
+  }
+}
+
 TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTrailingBlanks) {
   struct Case {
     const char* args;
