@@ -285,8 +285,7 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       Apply(model_->FocusLost());
       break;
     case WM_MOUSEWHEEL:
-      if (IsResultsBox())
-        SendMessageA(hwnd, EM_LINESCROLL, 0, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? -1 : 1);
+      if (int lines = model_->WheelLines(GET_WHEEL_DELTA_WPARAM(wparam))) SendMessageA(hwnd, EM_LINESCROLL, 0, lines);
       break;
   }
   return CallWindowProcA(platformProc_, hwnd, message, wparam, lparam);

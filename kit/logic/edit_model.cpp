@@ -338,6 +338,15 @@ EditAction ResultsBoxModel::FocusGained() {
   return Outcome(text_, false);
 }
 
+int ResultsBoxModel::WheelLines(int delta) {
+  constexpr int kNotch = 120;
+  if ((delta < 0) != (wheel_ < 0)) wheel_ = 0;
+  wheel_ += delta;
+  const int notches = wheel_ / kNotch;
+  wheel_ -= notches * kNotch;
+  return -notches;
+}
+
 // Only the kit's own text changes reach here; they are not the operator's and write nothing.
 EditAction ResultsBoxModel::PlatformEdited(std::string_view text, std::size_t anchor, std::size_t caret) {
   text_ = CutAtZero(text);

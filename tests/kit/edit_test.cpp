@@ -390,6 +390,8 @@ TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
   EXPECT_TRUE(drv::wait_text(d.control(kIp), "a" + Blanks(max - 1)));
 }
 
+// One line of its own per notch, a notch being 120 of the wheel's delta however many messages
+// bring it: a high-resolution wheel sends 30 at a time, a fast turn 240 in one message.
 TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   std::string lines;
   for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
@@ -401,6 +403,7 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   ASSERT_TRUE(d.focused(kRetorno));
   UINT platformLines = 3;
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &platformLines, 0);
+  const int perNotch = 1 + static_cast<int>(platformLines);
   auto first = [&] { return static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0)); };
   ASSERT_EQ(first(), 0);
   auto wheel = [](int delta) {
@@ -410,11 +413,28 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
     input.mi.mouseData = static_cast<DWORD>(delta);
     SendInput(1, &input, sizeof input);
   };
-  wheel(-WHEEL_DELTA);  // towards the operator: down
-  EXPECT_TRUE(drv::wait_until([&] { return first() == 1 + static_cast<int>(platformLines); }))
-      << "first visible line " << first() << ", the platform scrolls " << platformLines;
-  wheel(WHEEL_DELTA);
-  EXPECT_TRUE(drv::wait_until([&] { return first() == 0; })) << "first visible line " << first();
+  struct Case {
+    const char* turn;
+    int delta, messages;
+    int firstAfter;  // in notches from the top
+  };
+  // Negative: towards the operator, down.
+  const Case cases[] = {
+      {"one notch down", -WHEEL_DELTA, 1, 1},
+      {"one notch up", WHEEL_DELTA, 1, 0},
+      {"two notches down in one message", -2 * WHEEL_DELTA, 1, 2},
+      {"one notch down in four messages", -WHEEL_DELTA / 4, 4, 3},
+      {"one notch up in four messages", WHEEL_DELTA / 4, 4, 2},
+      {"two notches up in one message", 2 * WHEEL_DELTA, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turn);
+    for (int i = 0; i < c.messages; ++i) wheel(c.delta);
+    drv::settle(d.main);
+    EXPECT_TRUE(drv::wait_until([&] { return first() == c.firstAfter * perNotch; }, 1000))
+        << "first visible line " << first() << ", expected " << c.firstAfter * perNotch << "; the platform scrolls "
+        << platformLines;
+  }
 }
 
 TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {

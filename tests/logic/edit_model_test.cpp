@@ -821,3 +821,30 @@ TEST(ResultsBox, FocusPutsTheCaretAtTheStartAndLeavingWritesTheShownText) {
   EXPECT_EQ(Text(*a.write), "line one   ");
   EXPECT_FALSE(box.PlatformEdited("other", 0, 0).write.has_value());
 }
+
+TEST(ResultsBox, TheWheelScrollsOneLinePerNotchOfGatheredDelta) {
+  struct Case {
+    const char* turn;
+    std::vector<int> deltas;
+    std::vector<int> lines;  // per message, positive downwards
+  };
+  const std::vector<Case> cases = {
+      {"one notch away: up", {120}, {-1}},
+      {"one notch towards: down", {-120}, {1}},
+      {"a fast turn", {240, -360}, {-2, 3}},
+      {"high resolution", {-30, -30, -30, -30, -30}, {0, 0, 0, 1, 0}},
+      {"uneven steps", {50, 50, 50, 90}, {0, 0, -1, -1}},
+      {"a notch and a half, then half", {-180, -60}, {1, 1}},
+      {"turned back, the other way counts from nothing", {90, -90, -30}, {0, 0, 1}},
+      {"turned back drops the rest", {-90, 30, 90}, {0, 0, -1}},
+      {"no delta", {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ResultsBoxModel box;
+    std::vector<int> lines;
+    for (int d : c.deltas) lines.push_back(box.WheelLines(d));
+    EXPECT_EQ(lines, c.lines) << c.turn;
+  }
+  CharacterFieldModel field(10);
+  EXPECT_EQ(field.WheelLines(-120), 0);  // only the results box scrolls by itself
+}
