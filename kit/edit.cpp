@@ -204,6 +204,9 @@ LRESULT CALLBACK HEdit::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Input changes nothing in the results box, so its selection stays the one the platform made
+  // (Ctrl+A, Page Down, Shift with the arrows): the model's is not put back.
+  const bool selects = !IsResultsBox();
   switch (message) {
     case WM_GETDLGCODE: {
       // Without DLGC_HASSETSEL: the dialog would select the whole text on every focus move.
@@ -221,7 +224,7 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (action.passToPlatform && *key == kit::EditKey::Insert && shift)
         return SendMessageA(hwnd, WM_PASTE, 0, 0);
       if (action.passToPlatform) return ByPlatform(hwnd, message, wparam, lparam);
-      Apply(action);
+      Apply(action, selects);
       return 0;
     }
     case WM_CHAR: {
@@ -230,19 +233,19 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (c == '\b' || c == '\t' || c == '\r' || c == '\n' || c == '\x1b') return 0;
       // AltGr is Ctrl and Alt together, so its characters count as typed with Ctrl.
       if (!CtrlDown()) {
-        Apply(model_->TypeChar(c));
+        Apply(model_->TypeChar(c), selects);
         return 0;
       }
       kit::EditAction action = model_->CtrlChar(c);
       if (!action.passToPlatform) {
-        Apply(action);
+        Apply(action, selects);
         return 0;
       }
       if (c == '\x16') return SendMessageA(hwnd, WM_PASTE, 0, 0);
       return ByPlatform(hwnd, message, wparam, lparam);
     }
     case WM_PASTE:
-      Apply(model_->Paste(ClipboardText(hwnd)));
+      Apply(model_->Paste(ClipboardText(hwnd)), selects);
       return 0;
     case WM_CUT:
     case WM_CLEAR:
@@ -282,7 +285,7 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return result;
     }
     case WM_KILLFOCUS:
-      Apply(model_->FocusLost());
+      Apply(model_->FocusLost(), selects);
       break;
     case WM_MOUSEWHEEL:
       if (int lines = model_->WheelLines(GET_WHEEL_DELTA_WPARAM(wparam))) SendMessageA(hwnd, EM_LINESCROLL, 0, lines);

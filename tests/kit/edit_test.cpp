@@ -437,6 +437,58 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   }
 }
 
+// Selecting and scrolling in the results box are the platform's: input the box refuses afterwards
+// leaves the selection and the scroll position as the platform made them. (Ctrl+A selects the
+// whole text only in the common controls' edit, which the console has and this demo has not:
+// tests/ui has that case.)
+TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
+  EditDemo d = Start("--set \"" + lines + "\" --refresh");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  HWND box = d.control(kRetorno);
+  const std::size_t length = drv::text(box).size();
+  ASSERT_GT(length, 200u);
+  // Start and end of the selection, and the first visible line.
+  auto state = [&] {
+    DWORD sel = static_cast<DWORD>(SendMessageA(box, EM_GETSEL, 0, 0));
+    return std::vector<int>{LOWORD(sel), HIWORD(sel), static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0))};
+  };
+  struct Case {
+    const char* keys;
+    void (*select)();
+  };
+  const Case cases[] = {
+      {"Page Down", [] { drv::tap(VK_NEXT); }},
+      {"Page Down, Page Up", [] { drv::tap(VK_NEXT); drv::tap(VK_NEXT); drv::tap(VK_PRIOR); }},
+      {"Shift+Page Down", [] { drv::chord({VK_SHIFT, VK_NEXT}); }},
+      {"Shift+Down", [] { drv::chord({VK_SHIFT, VK_DOWN}); drv::chord({VK_SHIFT, VK_DOWN}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    drv::click(d.control(kIp));
+    ASSERT_TRUE(d.focused(kIp));
+    drv::click(box);
+    ASSERT_TRUE(d.focused(kRetorno));
+    drv::settle(d.main);
+    const std::vector<int> before = state();
+    c.select();
+    drv::settle(d.main);
+    const std::vector<int> selected = state();
+    EXPECT_NE(selected, before) << "the keys changed neither the selection nor the scroll position";
+    drv::type("x");
+    drv::tap(VK_BACK);
+    drv::tap(VK_DELETE);
+    drv::settle(d.main);
+    const std::vector<int> after = state();
+    EXPECT_EQ(after, selected) << "selection " << after[0] << "-" << after[1] << ", first line " << after[2]
+                               << "; the platform made " << selected[0] << "-" << selected[1] << ", line "
+                               << selected[2];
+    EXPECT_EQ(drv::text(box).size(), length);
+  }
+}
+
 TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {
   const int max = MaxLength();
   EditDemo d = Start();
