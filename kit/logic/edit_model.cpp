@@ -260,12 +260,12 @@ EditAction SingleLineModel::Paste(std::string_view clipboard) {
   return Outcome(before, true, moves ? FocusMove::Next : FocusMove::None);
 }
 
-// Where End puts it: after the blanks that fill a typed character field, the next character
-// would be cut off.
+// Never after the blanks that fill a typed character field, nor after a numeric field's tenth
+// character: there the next character typed or pasted would be cut off or refused.
 EditAction SingleLineModel::FocusGained() {
   focused_ = true;
   fresh_ = true;
-  anchor_ = caret_ = EndPosition();
+  anchor_ = caret_ = FocusPosition();
   return Outcome(text_, false);
 }
 
@@ -301,6 +301,12 @@ bool NumericFieldModel::Place(char c) {
   text_ = std::move(work);
   anchor_ = caret_ = pos + 1;
   return false;
+}
+
+// On the number's first digit, so that overwrite mode types over the number shown.
+std::size_t NumericFieldModel::FocusPosition() const {
+  std::size_t digit = text_.find_first_of("0123456789");
+  return digit == std::string::npos ? text_.size() : digit;
 }
 
 std::size_t NumericFieldModel::RightLimit() const { return std::min(text_.size(), kNumericWidth); }

@@ -147,6 +147,8 @@ class SingleLineModel : public EditModel {
   virtual bool LeftLeaves() const = 0;
   virtual std::size_t RightLimit() const = 0;
   virtual std::size_t EndPosition() const = 0;
+  // Where the caret goes when the field takes the focus.
+  virtual std::size_t FocusPosition() const { return EndPosition(); }
 
  private:
   void NoteTyped(char c);
@@ -179,6 +181,7 @@ class NumericFieldModel final : public SingleLineModel {
   bool LeftLeaves() const override { return caret_ <= 1; }
   std::size_t RightLimit() const override;
   std::size_t EndPosition() const override { return text_.size(); }
+  std::size_t FocusPosition() const override;
   void Leave(const FieldValue& value) override;
 };
 

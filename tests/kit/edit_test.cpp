@@ -180,6 +180,37 @@ TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
   }
 }
 
+// In overwrite mode a numeric field that the keyboard comes back to types over its number.
+TEST(Edit, OverwriteModeTypesOverTheNumberWhenTheFocusComesBack) {
+  struct Case {
+    int field;
+    const char* tabs;  // from the address field
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kPorta, "\t", "8080", "      8080"},
+      {kRele, "\t\t", "7", "         7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    drv::type(c.tabs);
+    ASSERT_TRUE(d.focused(c.field));
+    // End clears the flag that empties a numeric field on the window's first key; then out and back.
+    drv::tap(VK_END);
+    drv::chord({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
+    drv::tap(VK_INSERT);
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(d.focused(c.field));
+    drv::type(c.typed);
+    EXPECT_TRUE(drv::wait_text(d.control(c.field), c.shown)) << "shows \"" << d.text(c.field) << "\"";
+  }
+}
+
 TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
   struct Case {
     int field;

@@ -667,7 +667,8 @@ TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
       {"blanks only", false, Blanks(23), 23, 23, 0, 'X', "X"s + Blanks(22)},
       {"empty", false, "", 0, 0, 0, 'X', "X"s + Blanks(22)},
       {"full", false, "abcdefghijklmnopqrstuvw", 0, 0, 23, 'X', "abcdefghijklmnopqrstuvw"},
-      {"numeric: after its last character", true, "      1001", 0, 0, 10, '7', "7"s + Blanks(9)},
+      {"numeric: on the first digit", true, "      1001", 0, 0, 6, '7', "7"s + Blanks(9)},
+      {"numeric: a negative number", true, "        -5", 10, 10, 9, '7', "7"s + Blanks(9)},
   };
   for (const Case& c : cases) {
     CharacterFieldModel chr(23);
@@ -685,6 +686,40 @@ TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
     f.TypeChar(c.typed);
     EXPECT_EQ(f.GetText(), c.textAfter) << c.what;
   }
+}
+
+// In overwrite mode, or for a paste, nothing empties a numeric field first: what comes right after
+// the focus goes over the number, not past its tenth character.
+TEST(Focus, OverwriteAndPasteRightAfterTheFocusComesReachANumericField) {
+  struct Case {
+    long long value;
+    bool paste;
+    std::string input;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {1001, false, "8080", "      8080"},
+      {1, false, "7", "         7"},
+      {-5, false, "3", "        -3"},
+      {1001, true, "80", "      8010"},  // inserted before the number, which keeps the field's ten
+  };
+  for (const Case& c : cases) {
+    NumericFieldModel f;
+    f.SetText(c.value);
+    // Been in the field before: End cleared the flag that empties it on the window's first key.
+    f.FocusGained();
+    f.Key(kit::EditKey::End);
+    f.FocusLost();
+    kit::SetInsertMode(c.paste);
+    f.FocusGained();
+    if (c.paste) {
+      f.Paste(c.input);
+    } else {
+      for (char ch : c.input) f.TypeChar(ch);
+    }
+    EXPECT_EQ(f.GetText(), c.shown) << c.input;
+  }
+  kit::SetInsertMode(true);
 }
 
 TEST(Focus, LostWritesTheTextAsShown) {

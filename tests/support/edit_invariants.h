@@ -159,12 +159,12 @@ inline std::string Common(const kit::EditModel& f, const Step& s) {
   return {};
 }
 
-// `end`: where End puts the caret in this field.
-inline std::string SingleLine(const kit::EditModel& f, const Step& s, std::size_t end) {
+// `focus`: where the caret goes when this field takes the focus.
+inline std::string SingleLine(const kit::EditModel& f, const Step& s, std::size_t focus) {
   if (s.event == Event::Mouse && kit::IsEmptyText(f.GetText()) && (f.Anchor() != 0 || f.Caret() != 0))
     return "a mouse release in an empty field left the caret off the start";
-  if (s.event == Event::FocusGained && (f.Anchor() != end || f.Caret() != end))
-    return "the focus came without the caret where End puts it";
+  if (s.event == Event::FocusGained && (f.Anchor() != focus || f.Caret() != focus))
+    return "the focus came without the caret on the field's end or the number's first digit";
   if ((s.Typed() || s.Pasted()) && f.GetText() != s.before && !s.action.write)
     return "a typed or pasted change wrote nothing";
   return {};
@@ -203,7 +203,8 @@ inline std::string Check(const kit::NumericFieldModel& f, const Step& s) {
   const auto minus = [](std::string_view t) { return std::count(t.begin(), t.end(), '-'); };
   if (s.Typed() && minus(text) > minus(s.before) && !(s.typed == '-' && f.Caret() == 1 && text[0] == '-'))
     return "a minus sign went elsewhere than the first position";
-  return SingleLine(f, s, text.size());
+  const std::size_t digit = text.find_first_of("0123456789");
+  return SingleLine(f, s, digit == std::string::npos ? text.size() : digit);
 }
 
 inline std::string Check(const kit::ResultsBoxModel& f, const Step& s) {
