@@ -204,6 +204,9 @@ LRESULT CALLBACK HEdit::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }
 
 LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Input changes nothing in the results box, so its selection stays the one the platform made
+  // (Ctrl+A, Page Down, Shift with the arrows): the model's is not put back.
+  const bool selects = !IsResultsBox();
   switch (message) {
     case WM_GETDLGCODE: {
       // Without DLGC_HASSETSEL: the dialog would select the whole text on every focus move.
@@ -217,11 +220,11 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (!key) break;
       const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = CtrlDown();
       kit::EditAction action = model_->Key(*key, {shift, ctrl});
-      // The platform pastes Shift+Insert itself, without a WM_PASTE to come by here.
-      if (action.passToPlatform && *key == kit::EditKey::Insert && shift && !ctrl)
+      // The platform pastes on Shift+Insert, Ctrl held or not, by itself: no WM_PASTE comes here.
+      if (action.passToPlatform && *key == kit::EditKey::Insert && shift)
         return SendMessageA(hwnd, WM_PASTE, 0, 0);
       if (action.passToPlatform) return ByPlatform(hwnd, message, wparam, lparam);
-      Apply(action);
+      Apply(action, selects);
       return 0;
     }
     case WM_CHAR: {
@@ -230,19 +233,19 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (c == '\b' || c == '\t' || c == '\r' || c == '\n' || c == '\x1b') return 0;
       // AltGr is Ctrl and Alt together, so its characters count as typed with Ctrl.
       if (!CtrlDown()) {
-        Apply(model_->TypeChar(c));
+        Apply(model_->TypeChar(c), selects);
         return 0;
       }
       kit::EditAction action = model_->CtrlChar(c);
       if (!action.passToPlatform) {
-        Apply(action);
+        Apply(action, selects);
         return 0;
       }
       if (c == '\x16') return SendMessageA(hwnd, WM_PASTE, 0, 0);
       return ByPlatform(hwnd, message, wparam, lparam);
     }
     case WM_PASTE:
-      Apply(model_->Paste(ClipboardText(hwnd)));
+      Apply(model_->Paste(ClipboardText(hwnd)), selects);
       return 0;
     case WM_CUT:
     case WM_CLEAR:
@@ -282,11 +285,10 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return result;
     }
     case WM_KILLFOCUS:
-      Apply(model_->FocusLost());
+      Apply(model_->FocusLost(), selects);
       break;
     case WM_MOUSEWHEEL:
-      if (IsResultsBox())
-        SendMessageA(hwnd, EM_LINESCROLL, 0, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? -1 : 1);
+      if (int lines = model_->WheelLines(GET_WHEEL_DELTA_WPARAM(wparam))) SendMessageA(hwnd, EM_LINESCROLL, 0, lines);
       break;
   }
   return CallWindowProcA(platformProc_, hwnd, message, wparam, lparam);

@@ -259,10 +259,12 @@ EditAction SingleLineModel::Paste(std::string_view clipboard) {
   return Outcome(before, true, moves ? FocusMove::Next : FocusMove::None);
 }
 
+// Never after the blanks that fill a typed character field, nor after a numeric field's tenth
+// character: there the next character typed or pasted would be cut off or refused.
 EditAction SingleLineModel::FocusGained() {
   focused_ = true;
   fresh_ = true;
-  anchor_ = caret_ = text_.size();
+  anchor_ = caret_ = FocusPosition();
   return Outcome(text_, false);
 }
 
@@ -300,6 +302,12 @@ bool NumericFieldModel::Place(char c) {
   return false;
 }
 
+// On the number's first digit, so that overwrite mode types over the number shown.
+std::size_t NumericFieldModel::FocusPosition() const {
+  std::size_t digit = text_.find_first_of("0123456789");
+  return digit == std::string::npos ? text_.size() : digit;
+}
+
 std::size_t NumericFieldModel::RightLimit() const { return std::min(text_.size(), kNumericWidth); }
 
 void NumericFieldModel::Leave(const FieldValue& value) { text_ = NumericDisplayText(std::get<long long>(value)); }
@@ -333,6 +341,15 @@ EditAction ResultsBoxModel::FocusGained() {
   fresh_ = true;
   anchor_ = caret_ = 0;
   return Outcome(text_, false);
+}
+
+int ResultsBoxModel::WheelLines(int delta) {
+  constexpr int kNotch = 120;
+  if ((delta < 0) != (wheel_ < 0)) wheel_ = 0;
+  wheel_ += delta;
+  const int notches = wheel_ / kNotch;
+  wheel_ -= notches * kNotch;
+  return -notches;
 }
 
 // Only the kit's own text changes reach here; they are not the operator's and write nothing.

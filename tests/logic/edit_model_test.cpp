@@ -648,15 +648,78 @@ TEST(Mouse, ReleaseInABlankTextPutsTheCaretAtTheStart) {
   }
 }
 
-TEST(Focus, GainedSelectsNothingAndPutsTheCaretAtTheEnd) {
-  CharacterFieldModel f(23);
-  f.Refresh("@S"s);
-  EditAction a = f.FocusGained();
-  EXPECT_EQ(a.anchor, 2u);
-  EXPECT_EQ(a.caret, 2u);
-  EXPECT_TRUE(f.Focused());
-  f.TypeChar('L');
-  EXPECT_EQ(f.GetText(), "@SL"s + Blanks(20));
+// The caret comes where End puts it, so what is typed after coming back goes on after the text
+// rather than after the blanks that filled it (where it would be cut off).
+TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
+  struct Case {
+    const char* what;
+    bool numeric;
+    std::string shown;  // the text when the focus comes
+    std::size_t anchor, caret;  // the selection it had before
+    std::size_t caretAfter;
+    char typed;
+    std::string textAfter;
+  };
+  const std::vector<Case> cases = {
+      {"untouched command", false, "@S", 0, 0, 2, 'L', "@SL"s + Blanks(20)},
+      {"filled command", false, "@SL"s + Blanks(20), 23, 23, 3, 'X', "@SLX"s + Blanks(19)},
+      {"a selection is dropped", false, "abc"s + Blanks(20), 1, 2, 3, 'X', "abcX"s + Blanks(19)},
+      {"blanks only", false, Blanks(23), 23, 23, 0, 'X', "X"s + Blanks(22)},
+      {"empty", false, "", 0, 0, 0, 'X', "X"s + Blanks(22)},
+      {"full", false, "abcdefghijklmnopqrstuvw", 0, 0, 23, 'X', "abcdefghijklmnopqrstuvw"},
+      {"numeric: on the first digit", true, "      1001", 0, 0, 6, '7', "7"s + Blanks(9)},
+      {"numeric: a negative number", true, "        -5", 10, 10, 9, '7', "7"s + Blanks(9)},
+  };
+  for (const Case& c : cases) {
+    CharacterFieldModel chr(23);
+    NumericFieldModel num;
+    kit::EditModel& f = c.numeric ? static_cast<kit::EditModel&>(num) : chr;
+    f.SetText(c.numeric ? FieldValue(kit::NumericReadBack(c.shown)) : FieldValue(c.shown));
+    ASSERT_EQ(f.GetText(), c.shown) << c.what;
+    f.SelectionChanged(c.anchor, c.caret);
+    EditAction a = f.FocusGained();
+    EXPECT_EQ(a.anchor, c.caretAfter) << c.what;
+    EXPECT_EQ(a.caret, c.caretAfter) << c.what;
+    EXPECT_EQ(f.Caret(), c.caretAfter) << c.what;
+    EXPECT_FALSE(a.text.has_value()) << c.what;
+    EXPECT_TRUE(f.Focused()) << c.what;
+    f.TypeChar(c.typed);
+    EXPECT_EQ(f.GetText(), c.textAfter) << c.what;
+  }
+}
+
+// In overwrite mode, or for a paste, nothing empties a numeric field first: what comes right after
+// the focus goes over the number, not past its tenth character.
+TEST(Focus, OverwriteAndPasteRightAfterTheFocusComesReachANumericField) {
+  struct Case {
+    long long value;
+    bool paste;
+    std::string input;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {1001, false, "8080", "      8080"},
+      {1, false, "7", "         7"},
+      {-5, false, "3", "        -3"},
+      {1001, true, "80", "      8010"},  // inserted before the number, which keeps the field's ten
+  };
+  for (const Case& c : cases) {
+    NumericFieldModel f;
+    f.SetText(c.value);
+    // Been in the field before: End cleared the flag that empties it on the window's first key.
+    f.FocusGained();
+    f.Key(kit::EditKey::End);
+    f.FocusLost();
+    kit::SetInsertMode(c.paste);
+    f.FocusGained();
+    if (c.paste) {
+      f.Paste(c.input);
+    } else {
+      for (char ch : c.input) f.TypeChar(ch);
+    }
+    EXPECT_EQ(f.GetText(), c.shown) << c.input;
+  }
+  kit::SetInsertMode(true);
 }
 
 TEST(Focus, LostWritesTheTextAsShown) {
@@ -792,4 +855,31 @@ TEST(ResultsBox, FocusPutsTheCaretAtTheStartAndLeavingWritesTheShownText) {
   a = box.FocusLost();
   EXPECT_EQ(Text(*a.write), "line one   ");
   EXPECT_FALSE(box.PlatformEdited("other", 0, 0).write.has_value());
+}
+
+TEST(ResultsBox, TheWheelScrollsOneLinePerNotchOfGatheredDelta) {
+  struct Case {
+    const char* turn;
+    std::vector<int> deltas;
+    std::vector<int> lines;  // per message, positive downwards
+  };
+  const std::vector<Case> cases = {
+      {"one notch away: up", {120}, {-1}},
+      {"one notch towards: down", {-120}, {1}},
+      {"a fast turn", {240, -360}, {-2, 3}},
+      {"high resolution", {-30, -30, -30, -30, -30}, {0, 0, 0, 1, 0}},
+      {"uneven steps", {50, 50, 50, 90}, {0, 0, -1, -1}},
+      {"a notch and a half, then half", {-180, -60}, {1, 1}},
+      {"turned back, the other way counts from nothing", {90, -90, -30}, {0, 0, 1}},
+      {"turned back drops the rest", {-90, 30, 90}, {0, 0, -1}},
+      {"no delta", {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ResultsBoxModel box;
+    std::vector<int> lines;
+    for (int d : c.deltas) lines.push_back(box.WheelLines(d));
+    EXPECT_EQ(lines, c.lines) << c.turn;
+  }
+  CharacterFieldModel field(10);
+  EXPECT_EQ(field.WheelLines(-120), 0);  // only the results box scrolls by itself
 }

@@ -139,6 +139,31 @@ TEST(RelayCommand, ASilentControllerGivesAnEmptyAnswerAfterTheWaitBound) {
   EXPECT_LE(text.back(), '6');
 }
 
+// Nothing drains the connection: an answer later than the wait stays queued and is what the next
+// "S" test reads.
+TEST(RelayCommand, AnAnswerLaterThanTheWaitBoundIsTheAnswerOfTheNextTest) {
+  FakeController fake;
+  fake.clear();
+  fake.script("cmd 3: sleep 6000, send 4c41");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::Connect(c);
+  drv::click(c.control(ui::kTestar));
+  ASSERT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
+  ASSERT_TRUE(SendMessageTimeoutA(c.main, WM_NULL, 0, 0, SMTO_BLOCK, 15000, nullptr));
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+  const std::string empty = "Enviou comando: @1r1S\r\nRetorno:\r\nTempo Total: ";
+  ASSERT_EQ(ui::ResultsOf(c).substr(0, empty.size()), empty) << ui::ResultsOf(c);
+
+  drv::click(c.control(ui::kTestar));
+  const std::string late = "Enviou comando: @1r1S\r\nRetorno: LA\r\n";
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).rfind(late + "Tempo Total", 0) == 0; }, 3 * kWait))
+      << ui::ResultsOf(c);
+  EXPECT_TRUE(ui::IsShortElapsed(ui::ResultsOf(c).substr(late.size()))) << ui::ResultsOf(c);
+  EXPECT_EQ(fake.wait_received(1, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1S");
+  ui::ExpectControls(c, ui::kConnected, "after the late answer");
+}
+
 TEST(RelayCommand, AfterAFailedTestDisconnectAndConnectAgainWork) {
   FakeController fake;
   fake.clear();

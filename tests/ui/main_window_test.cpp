@@ -158,4 +158,36 @@ TEST(MainWindow, HoldingSpaceOnAButtonPressesItOnceOnRelease) {
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
 }
 
+// Ctrl+A in the results box selects the whole answer, as the platform does, and keys the box
+// refuses afterwards leave that selection.
+TEST(MainWindow, CtrlAInTheResultsBoxSelectsEverythingAndTheSelectionStays) {
+  FakeController fake;
+  fake.clear();
+  fake.script("each S: send 4f4b");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::Connect(c);
+  drv::click(c.control(ui::kTestar));
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, 5000));
+  HWND box = c.control(ui::kRetorno);
+  const int length = static_cast<int>(ui::ResultsOf(c).size());
+  auto selection = [&] {
+    DWORD sel = static_cast<DWORD>(SendMessageA(box, EM_GETSEL, 0, 0));
+    return std::vector<int>{LOWORD(sel), HIWORD(sel)};
+  };
+  drv::click(box);
+  ASSERT_TRUE(drv::wait_focus(box));
+  drv::chord({VK_CONTROL, VK_HOME});
+  drv::chord({VK_CONTROL, 'A'});
+  drv::settle(c.main);
+  EXPECT_EQ(selection(), (std::vector<int>{0, length}));
+  drv::type("x");
+  drv::tap(VK_BACK);
+  drv::tap(VK_DELETE);
+  drv::chord({VK_CONTROL, 'V'});
+  drv::settle(c.main);
+  EXPECT_EQ(selection(), (std::vector<int>{0, length}));
+  EXPECT_EQ(static_cast<int>(ui::ResultsOf(c).size()), length);
+}
+
 }  // namespace
