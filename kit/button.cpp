@@ -6,6 +6,7 @@
 
 #include "kit/dialog.h"
 #include "kit/fault.h"
+#include "kit/subclass.h"
 
 namespace {
 
@@ -195,9 +196,7 @@ HButtonEX::~HButtonEX() {
 
 void HButtonEX::Setup() {
   HWND hwnd = handle();
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  platformProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HButtonEX::Proc)));
+  platformProc_ = kit::Subclass<&HButtonEX::Handle>(hwnd, this);
   LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
   SetWindowLongPtrA(hwnd, GWL_STYLE, (style & ~LONG_PTR(BS_TYPEMASK)) | BS_OWNERDRAW);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -233,16 +232,6 @@ bool HButtonEX::OnCommand(WORD code) {
 
 void HButtonEX::Push(bool down) {
   CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0);
-}
-
-LRESULT CALLBACK HButtonEX::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<HButtonEX*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  try {
-    return self->Handle(hwnd, message, wparam, lparam);
-  } catch (...) {
-    kit::ReportFault(std::current_exception());
-    return 0;
-  }
 }
 
 LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -47,7 +47,6 @@ class HButtonEX : public HControl {
 
  private:
   explicit HButtonEX(Settings settings);
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Push(bool down);
 
