@@ -13,7 +13,7 @@ void ERRORSYS();
 // is posted and the answer is false.
 kit::FaultAnswer DEFERROR(const kit::Error& fault);
 
-// The report window: modal, owned by the active window, until the operator closes it.
+// The report window: modal, owned as HDialog::OwnerNow() says, until the operator closes it.
 void ERRORPREVIEW(const std::string& text);
 
 // The build identification after "HwGUI 2.17 " on the report's version line.

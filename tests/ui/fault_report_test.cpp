@@ -319,6 +319,35 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   }
 }
 
+// The console idle behind another program, and a click posted to "&Testar" as automation tools
+// do: the report window is owned by the main window, which takes no input while it is up.
+TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWindow) {
+  Drill d;
+  d.c = StartConnected(d.fake, d.folder);
+  ASSERT_TRUE(d.c.main);
+  drv::click(d.c.control(ui::kRele));
+  ASSERT_TRUE(drv::wait_focus(d.c.control(ui::kRele)));
+  drv::type("9002");
+  drv::settle(d.c.main);
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+  ASSERT_TRUE(other_main);
+  ASSERT_TRUE(drv::activate(other_main));
+  drv::settle(d.c.main);
+  EXPECT_EQ(drv::active_of(d.c.main), nullptr);
+  HWND testar = d.c.control(ui::kTestar);
+  PostMessageA(d.c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(drv::owner(report), d.c.main);
+  EXPECT_FALSE(drv::enabled(d.c.main));
+  ASSERT_TRUE(drv::activate(report));
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
+}
+
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
   Drill d;
   ASSERT_TRUE(d.Press(9001));
