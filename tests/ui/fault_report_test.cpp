@@ -319,6 +319,68 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   }
 }
 
+// A second fault while the first report's window is open is written to the file and opens no
+// window of its own, and the open window stays until the operator closes it.
+TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
+  struct Case {
+    long long relay;
+    std::string first;  // a pattern
+    std::string sent;   // what the controller has received at the end
+  };
+  const std::vector<Case> cases = {
+      {9006, R"(Error BASE/3012  Argument error: INETSEND)", "@1r1L@1r2L@1r9006S"},
+      {9007, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)", "@1r1L@1r2L"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.relay);
+    Drill d;
+    ASSERT_TRUE(d.Press(k.relay));
+    HWND report = d.Report();
+    ASSERT_TRUE(report);
+    HWND box = drv::child_by_id(report, kReportBox);
+    std::string shown = drv::text(box);
+    EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(k.first))) << shown;
+    // The second report, from the drill's timer, replaces the file.
+    EXPECT_TRUE(drv::wait_until([&] {
+      std::optional<std::string> bytes = ReadFile(d.folder + "\\Error.log");
+      return bytes && bytes->rfind("Error BASE/3012  Argument error: INETRECV\r\n", 0) == 0;
+    }, kWait));
+    drv::settled(d.c.main, 2000);
+    if (!IsWindow(report) || !drv::visible(report)) {
+      ADD_FAILURE() << "the report window closed by itself";
+      continue;
+    }
+    EXPECT_EQ(drv::text(box), shown);
+    std::vector<HWND> windows = drv::top_windows(d.c.process.pid());
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::text(w) == "Error.log"; }), 1);
+    EXPECT_TRUE(d.c.process.running());
+    drv::tap(VK_ESCAPE);
+    EXPECT_TRUE(drv::wait_gone(report));
+    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.received(1).bytes, k.sent);
+  }
+}
+
+// The report of an access violation fails once its window has been closed: the fault handler
+// holds what it throws, and the program ends with status 0 as after any hardware fault.
+TEST(FaultReport, AnExceptionLeavingTheReportOfAHardwareFaultEndsNothingButTheProgram) {
+  Drill d;
+  ASSERT_TRUE(d.Press(9008));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  std::optional<DWORD> status = d.c.process.wait_exit(10000);
+  EXPECT_EQ(status, std::optional<DWORD>(0));
+  if (!status) {
+    EXPECT_EQ(drv::find_window(d.c.process.pid(), "Error.log"), nullptr) << "a second report window";
+    d.c.process.kill();
+  }
+  std::string text = ReportOnDisk(d.folder);
+  EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(R"(Error WINDOWS/5  Access violation .*)"))) << text;
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
+}
+
 // The console idle behind another program, and a click posted to "&Testar" as automation tools
 // do: the report window is owned by the main window, which takes no input while it is up.
 TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWindow) {
