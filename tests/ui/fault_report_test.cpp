@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -408,6 +409,52 @@ TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWind
   EXPECT_TRUE(drv::wait_gone(report));
   EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
   EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
+}
+
+// The report's date and time are the platform's local time, also when the console starts with a
+// TZ variable half a day away from the platform's own zone, which the C runtime would follow.
+TEST(FaultReport, TheDateAndTimeAreThePlatformsLocalTimeWhateverTZSays) {
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  int west = zone.Bias / 60;  // hours behind UTC
+  int away = west <= 0 ? west + 12 : west - 12;
+  char tz[16];
+  std::snprintf(tz, sizeof tz, "XYZ%+d", away);
+  struct Unset {
+    ~Unset() { SetEnvironmentVariableA("TZ", nullptr); }
+  } unset;
+  ASSERT_TRUE(SetEnvironmentVariableA("TZ", tz));  // inherited by the console started next
+
+  auto seconds = [](const SYSTEMTIME& t) {
+    FILETIME f;
+    SystemTimeToFileTime(&t, &f);
+    return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000000;
+  };
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  Drill d;
+  ASSERT_TRUE(d.Press(9002));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  SYSTEMTIME after;
+  GetLocalTime(&after);
+  std::vector<std::string> lines = Lines(ReportOnDisk(d.folder));
+  ASSERT_GE(lines.size(), 2u);
+  SYSTEMTIME shown{};
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  ASSERT_EQ(std::sscanf(lines[lines.size() - 2].c_str(), "Date:%2d/%2d/%2d", &month, &day, &year), 3);
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "Time:%2d:%2d:%2d", &hour, &minute, &second), 3);
+  shown.wYear = static_cast<WORD>(2000 + year);
+  shown.wMonth = static_cast<WORD>(month);
+  shown.wDay = static_cast<WORD>(day);
+  shown.wHour = static_cast<WORD>(hour);
+  shown.wMinute = static_cast<WORD>(minute);
+  shown.wSecond = static_cast<WORD>(second);
+  EXPECT_LE(seconds(before), seconds(shown)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  EXPECT_LE(seconds(shown), seconds(after)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
