@@ -45,6 +45,13 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return bytes;
 }
 
+// The file's last write time, read without opening the file.
+std::optional<ULONGLONG> WriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -341,11 +348,15 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
     HWND box = drv::child_by_id(report, kReportBox);
     std::string shown = drv::text(box);
     EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(k.first))) << shown;
-    // The second report, from the drill's timer, replaces the file.
-    EXPECT_TRUE(drv::wait_until([&] {
-      std::optional<std::string> bytes = ReadFile(d.folder + "\\Error.log");
-      return bytes && bytes->rfind("Error BASE/3012  Argument error: INETRECV\r\n", 0) == 0;
-    }, kWait));
+    // The second report, from the drill's timer, replaces the file. Watched without opening the
+    // file: an open of ours at the wrong moment would make the program's own write fail.
+    const std::string log = d.folder + "\\Error.log";
+    const std::optional<ULONGLONG> first = WriteTime(log);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(drv::wait_until([&] { return WriteTime(log) != first; }, kWait));
+    std::optional<std::string> second;
+    EXPECT_TRUE(drv::wait_until([&] { return (second = ReadFile(log)).has_value(); }, kWait));
+    EXPECT_EQ(Lines(second.value_or(""))[0], "Error BASE/3012  Argument error: INETRECV");
     drv::settled(d.c.main, 2000);
     if (!IsWindow(report) || !drv::visible(report)) {
       ADD_FAILURE() << "the report window closed by itself";
