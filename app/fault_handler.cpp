@@ -19,7 +19,9 @@ std::string& LogFolderText() {
   return folder;
 }
 
-int handling = 0;  // reports under way: one raised while the report window is open gets no window
+// Reports under way: one raised while the report window is open gets no window, and posts no quit,
+// which would end that window's modal run.
+int handling = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
@@ -32,7 +34,11 @@ LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
   static bool inside = false;
   if (!inside) {
     inside = true;
-    kit::HandleFault(kit::HardwareFault(*info->ExceptionRecord), kit::CallChain());
+    // Called from the platform's exception dispatch: nothing the report throws may unwind into it.
+    try {
+      kit::HandleFault(kit::HardwareFault(*info->ExceptionRecord), kit::CallChain());
+    } catch (...) {
+    }
   }
   EndProcess();
 }
@@ -79,8 +85,8 @@ kit::FaultAnswer DEFERROR(const kit::Error& fault) {
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     ERRORPREVIEW(text);
+    PostQuitMessage(0);
   }
-  PostQuitMessage(0);
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kit/dialog.h"
 #include "kit/fault.h"
+#include "kit/subclass.h"
 
 namespace {
 
@@ -32,14 +33,42 @@ HButtonEX* MnemonicButton(HWND root, char letter) {
   return nullptr;
 }
 
-// One letter key press taken over by the hook, from its key-down to its key-up.
+// One letter key press taken over by the hook, from its key-down to its key-up; one per key, as
+// presses may overlap (T down, C down, T up, C up). A press is dropped when the focus leaves the
+// button that held it, which includes its window losing activation: its key-up would come to
+// another window, or never.
 struct PendingMnemonic {
   WPARAM vk = 0;
-  HWND button = nullptr;
+  HWND root = nullptr;    // the window the letter went down in
+  HWND focus = nullptr;   // the focus at key-down; the target once the Alt case's move is made
+  HWND button = nullptr;  // the target
   bool alt = false;
-  bool focused = false;  // the Alt case's focus move has been made
+  bool focused = false;   // the Alt case's focus move has been made
 };
-PendingMnemonic pending;
+std::vector<PendingMnemonic> pending;
+
+std::vector<PendingMnemonic>::iterator PendingFor(WPARAM vk) {
+  return std::find_if(pending.begin(), pending.end(), [vk](const PendingMnemonic& p) { return p.vk == vk; });
+}
+
+void DropPendingHeldBy(HWND focus) {
+  std::erase_if(pending, [focus](const PendingMnemonic& p) { return p.focus == focus; });
+}
+
+// What a key-down of a letter presses, read afresh at each key-down; no vk when nothing.
+PendingMnemonic MnemonicPress(const MSG& msg) {
+  if (msg.wParam < 'A' || msg.wParam > 'Z' || GetKeyState(VK_CONTROL) < 0) return {};
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  HWND focus = GetFocus();
+  bool alt = msg.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+  if (!alt) {
+    HButtonEX* button = ButtonByHandle(focus);
+    if (!button || button->parent().handle() != root) return {};
+  }
+  HButtonEX* target = MnemonicButton(root, static_cast<char>(msg.wParam));
+  if (!target) return {};
+  return {msg.wParam, root, focus, target->handle(), alt, false};
+}
 
 void Replace(MSG& msg, HWND hwnd, UINT message) {
   msg.hwnd = hwnd;
@@ -57,36 +86,40 @@ void Filter(MSG& msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       if (msg.wParam < 'A' || msg.wParam > 'Z') return;
-      if (pending.vk == msg.wParam) return;  // repeat
-      if (GetKeyState(VK_CONTROL) < 0) return;
-      HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-      bool alt = msg.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
-      if (!alt) {
-        HButtonEX* focus = ButtonByHandle(GetFocus());
-        if (!focus || focus->parent().handle() != root) return;
+      PendingMnemonic press = MnemonicPress(msg);
+      auto held = PendingFor(msg.wParam);
+      if (held != pending.end()) {
+        // A repeat while the same button is still the target; otherwise the old press is stale.
+        if (press.vk && held->root == press.root && held->button == press.button &&
+            (held->alt || held->focus == press.focus))
+          return;
+        pending.erase(held);
       }
-      HButtonEX* target = MnemonicButton(root, static_cast<char>(msg.wParam));
-      if (!target) return;
-      pending = {msg.wParam, target->handle(), alt, false};
+      if (press.vk) pending.push_back(press);
       return;
     }
     case WM_CHAR:
     case WM_SYSCHAR: {
-      if (!pending.vk || std::toupper(static_cast<unsigned char>(msg.wParam)) != static_cast<int>(pending.vk)) return;
-      if (pending.alt && !pending.focused) {
-        pending.focused = true;
-        Replace(msg, pending.button, kMnemonicFocus);
+      auto held = PendingFor(static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(msg.wParam))));
+      if (held == pending.end()) return;
+      if (held->alt && !held->focused) {
+        held->focused = true;
+        held->focus = held->button;
+        Replace(msg, held->button, kMnemonicFocus);
       } else {
         Replace(msg, nullptr, WM_NULL);
       }
       return;
     }
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-      if (!pending.vk || msg.wParam != pending.vk) return;
-      Replace(msg, pending.button, kMnemonicPress);
-      pending = {};
+    case WM_SYSKEYUP: {
+      auto held = PendingFor(msg.wParam);
+      if (held == pending.end()) return;
+      HWND button = held->button;
+      pending.erase(held);
+      Replace(msg, button, kMnemonicPress);
       return;
+    }
   }
 }
 
@@ -195,9 +228,7 @@ HButtonEX::~HButtonEX() {
 
 void HButtonEX::Setup() {
   HWND hwnd = handle();
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  platformProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HButtonEX::Proc)));
+  platformProc_ = kit::Subclass<&HButtonEX::Handle>(hwnd, this);
   LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
   SetWindowLongPtrA(hwnd, GWL_STYLE, (style & ~LONG_PTR(BS_TYPEMASK)) | BS_OWNERDRAW);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -233,16 +264,6 @@ bool HButtonEX::OnCommand(WORD code) {
 
 void HButtonEX::Push(bool down) {
   CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0);
-}
-
-LRESULT CALLBACK HButtonEX::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<HButtonEX*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  try {
-    return self->Handle(hwnd, message, wparam, lparam);
-  } catch (...) {
-    kit::ReportFault(std::current_exception());
-    return 0;
-  }
 }
 
 LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -291,6 +312,7 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       // Every release over the button presses it, the second of a double click too.
       return CallWindowProcA(platformProc_, hwnd, WM_LBUTTONDOWN, wparam, lparam);
     case WM_KILLFOCUS:
+      DropPendingHeldBy(hwnd);
       if (pushedBy_) {
         pushedBy_ = 0;
         Push(false);

@@ -52,6 +52,14 @@ const std::vector<HDialog*>& HDialog::aModalDialogs() { return RunningModal(); }
 
 std::shared_ptr<HDialog> HDialog::oDefaultParent() { return DefaultParent().lock(); }
 
+HWND HDialog::OwnerNow() {
+  if (HWND active = GetActiveWindow()) return active;
+  const std::vector<HDialog*>& modal = RunningModal();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if ((*it)->hwnd_ && !(*it)->ended_) return (*it)->hwnd_;
+  return nullptr;
+}
+
 HDialog& HDialog::DefaultParentOrThrow() {
   std::shared_ptr<HDialog> parent = DefaultParent().lock();
   if (!parent) throw std::logic_error("a control without a parent needs a dialog to go into");
@@ -86,7 +94,7 @@ void HDialog::Activate(bool modeless) {
   modeless_ = modeless;
   ended_ = false;
   if (modeless) OpenModeless().push_back(shared_from_this());
-  HWND owner = GetActiveWindow();
+  HWND owner = OwnerNow();
 
   DWORD style = settings_.style;
   // The platform gives an overlapped window a caption whatever its style says, but Wine sizes the

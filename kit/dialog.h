@@ -41,7 +41,7 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HDialog(const HDialog&) = delete;
   HDialog& operator=(const HDialog&) = delete;
 
-  // Modal: owned by the window active now; returns when the dialog has ended (also on WM_QUIT,
+  // Owned by OwnerNow(). Modal: returns when the dialog has ended (also on WM_QUIT,
   // which the platform's loop posts again). Modeless: joins aDialogs, then returns once the window
   // is shown, on top, active and its own area painted (its controls paint on the next messages).
   // A template the platform refuses leaves the dialog without a window; nothing is reported.
@@ -69,6 +69,10 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // The modal dialogs being run, in the order they were opened: the last is the innermost run.
   static const std::vector<HDialog*>& aModalDialogs();
   static std::shared_ptr<HDialog> oDefaultParent();
+  // The owner of a window or message box opening now: the window of this thread that is active,
+  // else the innermost modal dialog being run that has not ended (a click can reach a button
+  // while the program is in the background); null when there is neither.
+  static HWND OwnerNow();
 
  private:
   friend class HControl;

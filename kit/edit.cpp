@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "kit/dialog.h"
-#include "kit/fault.h"
+#include "kit/subclass.h"
 
 namespace {
 
@@ -102,10 +102,7 @@ std::unique_ptr<kit::EditModel> HEdit::MakeModel() const {
 
 void HEdit::Setup() {
   model_ = MakeModel();
-  HWND h = handle();
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  platformProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HEdit::Proc)));
+  platformProc_ = kit::Subclass<&HEdit::Handle>(handle(), this);
   Refresh();
 }
 
@@ -184,23 +181,6 @@ LRESULT HEdit::ByPlatform(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
   LRESULT result = CallWindowProcA(platformProc_, hwnd, message, wparam, lparam);
   if (handle() == hwnd) Report();
   return result;
-}
-
-LRESULT CALLBACK HEdit::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<HEdit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wparam, lparam);
-  WNDPROC platform = self->platformProc_;
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(platform));
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    return CallWindowProcA(platform, hwnd, message, wparam, lparam);
-  }
-  try {
-    return self->Handle(hwnd, message, wparam, lparam);
-  } catch (...) {
-    kit::ReportFault(std::current_exception());
-    return 0;
-  }
 }
 
 LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -52,7 +52,6 @@ class HEdit : public HControl {
 
  private:
   explicit HEdit(Settings settings);
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   // Lets the platform's edit procedure handle the message, then tells the model what it did.
   LRESULT ByPlatform(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -115,9 +115,8 @@ bool x_key(WORD vk, bool up) {
   if (!CreateProcessA(xdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     return false;
   }
-  WaitForSingleObject(info.hProcess, 5000);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  // Wine gives a Linux program no Windows handles and leaves stack garbage in `info`, which may
+  // equal one of our own handles: nothing in it is waited on or closed.
   wait_until([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) != up; }, 1000);
   return true;
 }

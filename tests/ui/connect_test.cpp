@@ -140,6 +140,29 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
   EXPECT_EQ(ui::ResultsOf(c), "");
 }
 
+// The console idle behind another program, and a click posted to "&Testar" as automation tools
+// do: the failed send's box is owned by the main window, which takes no input while it is up.
+TEST(RelayTest, ABoxOpenedWhileAnotherProgramIsActiveIsOwnedByTheMainWindow) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+  ASSERT_TRUE(other_main);
+  ASSERT_TRUE(drv::activate(other_main));
+  drv::settle(c.main);
+  EXPECT_EQ(drv::active_of(c.main), nullptr);
+  HWND testar = c.control(ui::kTestar);
+  PostMessageA(c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
+  HWND box = drv::wait_message_box(c.process.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(drv::message_text(box), "Erro ao Enviar Comando, Favor revisar o comando");
+  EXPECT_EQ(drv::owner(box), c.main);
+  EXPECT_FALSE(drv::enabled(c.main));
+  drv::dismiss(box);
+  EXPECT_TRUE(drv::wait_until([&] { return drv::enabled(c.main); }, kWait));
+  EXPECT_TRUE(c.process.running());
+}
+
 TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
   FakeController fake;
   fake.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -43,6 +44,13 @@ std::optional<std::string> ReadFile(const std::string& path) {
   while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
   CloseHandle(h);
   return bytes;
+}
+
+// The file's last write time, read without opening the file.
+std::optional<ULONGLONG> WriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -318,6 +326,147 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
     EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
     EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L") << "the test was abandoned before its send";
   }
+}
+
+// A second fault while the first report's window is open is written to the file and opens no
+// window of its own, and the open window stays until the operator closes it.
+TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
+  struct Case {
+    long long relay;
+    std::string first;  // a pattern
+    std::string sent;   // what the controller has received at the end
+  };
+  const std::vector<Case> cases = {
+      {9006, R"(Error BASE/3012  Argument error: INETSEND)", "@1r1L@1r2L@1r9006S"},
+      {9007, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)", "@1r1L@1r2L"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.relay);
+    Drill d;
+    ASSERT_TRUE(d.Press(k.relay));
+    HWND report = d.Report();
+    ASSERT_TRUE(report);
+    HWND box = drv::child_by_id(report, kReportBox);
+    std::string shown = drv::text(box);
+    EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(k.first))) << shown;
+    // The second report, from the drill's timer, replaces the file. Watched without opening the
+    // file: an open of ours at the wrong moment would make the program's own write fail.
+    const std::string log = d.folder + "\\Error.log";
+    const std::optional<ULONGLONG> first = WriteTime(log);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(drv::wait_until([&] { return WriteTime(log) != first; }, kWait));
+    std::optional<std::string> second;
+    EXPECT_TRUE(drv::wait_until([&] { return (second = ReadFile(log)).has_value(); }, kWait));
+    EXPECT_EQ(Lines(second.value_or(""))[0], "Error BASE/3012  Argument error: INETRECV");
+    drv::settled(d.c.main, 2000);
+    if (!IsWindow(report) || !drv::visible(report)) {
+      ADD_FAILURE() << "the report window closed by itself";
+      continue;
+    }
+    EXPECT_EQ(drv::text(box), shown);
+    std::vector<HWND> windows = drv::top_windows(d.c.process.pid());
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::text(w) == "Error.log"; }), 1);
+    EXPECT_TRUE(d.c.process.running());
+    drv::tap(VK_ESCAPE);
+    EXPECT_TRUE(drv::wait_gone(report));
+    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.received(1).bytes, k.sent);
+  }
+}
+
+// The report of an access violation fails once its window has been closed: the fault handler
+// holds what it throws, and the program ends with status 0 as after any hardware fault.
+TEST(FaultReport, AnExceptionLeavingTheReportOfAHardwareFaultEndsNothingButTheProgram) {
+  Drill d;
+  ASSERT_TRUE(d.Press(9008));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  std::optional<DWORD> status = d.c.process.wait_exit(10000);
+  EXPECT_EQ(status, std::optional<DWORD>(0));
+  if (!status) {
+    EXPECT_EQ(drv::find_window(d.c.process.pid(), "Error.log"), nullptr) << "a second report window";
+    d.c.process.kill();
+  }
+  std::string text = ReportOnDisk(d.folder);
+  EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(R"(Error WINDOWS/5  Access violation .*)"))) << text;
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
+}
+
+// The console idle behind another program, and a click posted to "&Testar" as automation tools
+// do: the report window is owned by the main window, which takes no input while it is up.
+TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWindow) {
+  Drill d;
+  d.c = StartConnected(d.fake, d.folder);
+  ASSERT_TRUE(d.c.main);
+  drv::click(d.c.control(ui::kRele));
+  ASSERT_TRUE(drv::wait_focus(d.c.control(ui::kRele)));
+  drv::type("9002");
+  drv::settle(d.c.main);
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+  ASSERT_TRUE(other_main);
+  ASSERT_TRUE(drv::activate(other_main));
+  drv::settle(d.c.main);
+  EXPECT_EQ(drv::active_of(d.c.main), nullptr);
+  HWND testar = d.c.control(ui::kTestar);
+  PostMessageA(d.c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(drv::owner(report), d.c.main);
+  EXPECT_FALSE(drv::enabled(d.c.main));
+  ASSERT_TRUE(drv::activate(report));
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
+}
+
+// The report's date and time are the platform's local time, also when the console starts with a
+// TZ variable half a day away from the platform's own zone, which the C runtime would follow.
+TEST(FaultReport, TheDateAndTimeAreThePlatformsLocalTimeWhateverTZSays) {
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  int west = zone.Bias / 60;  // hours behind UTC
+  int away = west <= 0 ? west + 12 : west - 12;
+  char tz[16];
+  std::snprintf(tz, sizeof tz, "XYZ%+d", away);
+  struct Unset {
+    ~Unset() { SetEnvironmentVariableA("TZ", nullptr); }
+  } unset;
+  ASSERT_TRUE(SetEnvironmentVariableA("TZ", tz));  // inherited by the console started next
+
+  auto seconds = [](const SYSTEMTIME& t) {
+    FILETIME f;
+    SystemTimeToFileTime(&t, &f);
+    return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000000;
+  };
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  Drill d;
+  ASSERT_TRUE(d.Press(9002));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  SYSTEMTIME after;
+  GetLocalTime(&after);
+  std::vector<std::string> lines = Lines(ReportOnDisk(d.folder));
+  ASSERT_GE(lines.size(), 2u);
+  SYSTEMTIME shown{};
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  ASSERT_EQ(std::sscanf(lines[lines.size() - 2].c_str(), "Date:%2d/%2d/%2d", &month, &day, &year), 3);
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "Time:%2d:%2d:%2d", &hour, &minute, &second), 3);
+  shown.wYear = static_cast<WORD>(2000 + year);
+  shown.wMonth = static_cast<WORD>(month);
+  shown.wDay = static_cast<WORD>(day);
+  shown.wHour = static_cast<WORD>(hour);
+  shown.wMinute = static_cast<WORD>(minute);
+  shown.wSecond = static_cast<WORD>(second);
+  EXPECT_LE(seconds(before), seconds(shown)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  EXPECT_LE(seconds(shown), seconds(after)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {

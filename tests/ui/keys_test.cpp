@@ -1,6 +1,9 @@
 // Mnemonic letters and the relay test's command rules, under Wine with real input.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
 
@@ -67,6 +70,84 @@ TEST(Keys, AltCFromAFieldMovesTheFocusToConectarAndConnects) {
   EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
   ExpectNoMessage(c);
   EXPECT_EQ(fake.connections(), 1) << "pressed twice";
+}
+
+// A letter that went down on a focused button presses nothing once the focus has left that
+// button before its release, and the next press of the same letter is a press of its own: typed
+// into a field, it is a character of that field.
+TEST(Keys, ALetterHeldOnAButtonPressesNothingOnceTheFocusHasLeftIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const Console&)> leave;  // with T held down on "&Fechar"
+  };
+  const std::vector<Case> cases = {
+      {"a click into the command field",
+       [](const Console& c) {
+         drv::click(c.control(ui::kComando));
+         ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
+         drv::key_up('T');
+       }},
+      {"another program taking the foreground",
+       [](const Console& c) {
+         drv::Process other = drv::Process::launch("driver_target");
+         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+         ASSERT_TRUE(other_main);
+         ASSERT_TRUE(drv::activate(other_main));
+         drv::key_up('T');
+         drv::settle(other_main);
+         ASSERT_TRUE(drv::activate(c.main));
+         drv::settle(c.main);
+       }},
+      {"a switch to another program and back, the letter released after it",
+       [](const Console& c) {
+         drv::Process other = drv::Process::launch("driver_target");
+         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+         ASSERT_TRUE(other_main);
+         ASSERT_TRUE(drv::activate(other_main));
+         drv::key_up('T');
+         drv::key_down('T');  // pressed again in the other program
+         drv::settle(other_main);
+         ASSERT_TRUE(drv::activate(c.main));
+         ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+         drv::key_up('T');
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    for (int i = 0; i < 6; ++i) drv::tap(VK_TAB);  // from the address field to "&Fechar"
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+    drv::key_down('T');
+    drv::settle(c.main);
+    k.leave(c);
+    ExpectNoMessage(c);
+    TypeCommand(c, "t");
+    ExpectNoMessage(c);
+    EXPECT_EQ(drv::text(c.control(ui::kComando)).substr(0, 1), "t");
+    EXPECT_TRUE(c.process.running());
+    drv::release_all();
+  }
+}
+
+// T down, D down, T up, D up on the focused "&Testar": the test runs, then the disconnect.
+TEST(Keys, TwoOverlappingLettersOnAFocusedButtonPressEachButtonOnce) {
+  FakeController fake;
+  fake.clear();
+  fake.set_default("each S: send 4f4b");
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::Connect(c);
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
+  drv::key_down('T');
+  drv::key_down('D');
+  drv::key_up('T');
+  drv::key_up('D');
+  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+  ExpectNoMessage(c);
+  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
+  EXPECT_EQ(ui::ResultsOf(c).substr(0, 34), "Enviou comando: @1r1S\r\nRetorno: OK");
+  ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
 }
 
 TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
