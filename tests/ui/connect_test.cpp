@@ -213,6 +213,60 @@ TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection)
   EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
 }
 
+// Nothing closes: the main window is still there and the program still runs.
+void ExpectOpen(const Console& c) {
+  drv::settle(c.main);
+  EXPECT_TRUE(IsWindow(c.main) && drv::visible(c.main)) << "the main window went away";
+  EXPECT_TRUE(c.process.running());
+}
+
+TEST(Closing, EscOnAnyFieldOrButtonAndAltF4CloseNothing) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  for (int id : {ui::kIP, ui::kPorta, ui::kRele, ui::kComando, ui::kConectar, ui::kTestar, ui::kFechar}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(drv::wait_focus(c.control(id)));
+    drv::tap(VK_ESCAPE);
+    ExpectOpen(c);
+    EXPECT_EQ(drv::focus_of(c.main), c.control(id));
+    EXPECT_EQ(drv::text(c.control(ui::kComando)), "@S");
+    drv::tap(VK_TAB);
+  }
+  drv::chord({VK_MENU, VK_F4});
+  ExpectOpen(c);
+  drv::chord({VK_MENU, VK_F4});  // and again, F4 released at once
+  ExpectOpen(c);
+}
+
+TEST(Closing, RequestsFromOutsideCloseWithEscAndF4Up) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+  };
+  const Case cases[] = {
+      {"cancel command", WM_COMMAND, IDCANCEL},
+      {"close message", WM_CLOSE, 0},
+      {"system close command", WM_SYSCOMMAND, SC_CLOSE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    PostMessageA(c.main, k.message, k.wparam, 0);
+    EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+  }
+}
+
+TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::key_down(VK_F4);
+  drv::settle(c.main);
+  PostMessageA(c.main, WM_CLOSE, 0, 0);
+  ExpectOpen(c);
+}
+
 TEST(Closing, FecharWithF4HeldDoesNotClose) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
