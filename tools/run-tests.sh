@@ -96,8 +96,9 @@ done
 
 # Native.
 for build in native native-asan; do
-  exe=$root/build/$build/bin/logic_tests
-  [ -x "$exe" ] && run_gtest "$build.logic_tests" "$exe"
+  for exe in "$root"/build/$build/bin/*_tests; do
+    [ -x "$exe" ] && run_gtest "$build.$(basename "$exe")" "$exe"
+  done
 done
 
 for i in "${!fuzz_pids[@]}"; do

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "kit/logic/dialog_units.h"
+
 namespace drv {
 namespace {
 
@@ -230,6 +232,16 @@ RECT client_rect_screen(HWND hwnd) {
   MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
+
+namespace {
+kit::BaseUnits base_units() {
+  LONG units = GetDialogBaseUnits();
+  return {LOWORD(units), HIWORD(units)};
+}
+}  // namespace
+
+int template_pixels_x(int pixels) { return kit::PixelsX(kit::DialogUnitsX(pixels, base_units()), base_units()); }
+int template_pixels_y(int pixels) { return kit::PixelsY(kit::DialogUnitsY(pixels, base_units()), base_units()); }
 
 HWND owner(HWND hwnd) { return GetWindow(hwnd, GW_OWNER); }
 

@@ -54,6 +54,10 @@ bool enabled(HWND);
 bool visible(HWND);
 RECT window_rect(HWND);                          // screen coordinates
 RECT client_rect_screen(HWND);                   // the client area in screen coordinates
+// A length in pixels as a dialog shows it after its template has held it: to whole dialog units
+// of a dialog without a font of its own (GetDialogBaseUnits), then back the platform's way.
+int template_pixels_x(int pixels);
+int template_pixels_y(int pixels);
 HWND owner(HWND);                                // GetWindow(GW_OWNER)
 // Under Wine a thread that is not in the foreground reports no focus window.
 HWND focus_of(HWND any_window_of_thread);        // GetGUIThreadInfo(...).hwndFocus
@@ -116,6 +120,9 @@ std::string last_failure_screenshot();           // path written by the latest f
 // waits for messages (even with a zero timeout) or paints again 50 ms after it last did: poll with
 // wait_until, never read once.
 COLORREF pixel(POINT screen);
+// The colours of a screen rectangle, row by row from the top; empty when the screen cannot be read.
+// Read as pixel() reads: poll.
+std::vector<COLORREF> colours(const RECT& screen);
 
 // "HWND 0x... class "Edit" id 101 text "abc"", for failure messages.
 std::string describe(HWND);

@@ -1,4 +1,4 @@
-#include "transport_fixture.h"
+#include "transport/transport_fixture.h"
 
 namespace {
 

@@ -64,12 +64,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Started in `folder`, connected to the fake controller (which answers "OK" to "S").
 Console StartConnected(FakeController& fake, const std::string& folder) {
-  fake.clear();
-  fake.script("each S: send 4f4b");
-  Console c = ui::Start(kDrill, folder);
-  if (!c.main) return c;
-  ui::Connect(c);
-  fake.wait_received(1, 10, kWait);
+  Console c = ui::StartConnected(fake, "each S: send 4f4b", kDrill, folder);
+  if (c.main) fake.wait_received(1, 10, kWait);
   return c;
 }
 
@@ -152,27 +148,6 @@ std::optional<POINT> CloseBox(HWND window) {
   return std::nullopt;
 }
 
-// Colours of a screen rectangle, row by row.
-std::vector<COLORREF> Grab(const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-  std::vector<DWORD> raw(static_cast<std::size_t>(w) * h);
-  GetDIBits(mem, bitmap, 0, h, raw.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  std::vector<COLORREF> out;
-  for (DWORD px : raw) out.push_back(RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF));
-  return out;
-}
-
 TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterTheAction) {
   Drill d;
   ASSERT_TRUE(d.Press(9002));
@@ -188,15 +163,11 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   LONG style = GetWindowLongA(report, GWL_STYLE);
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-  // Pixels to dialog units in whole numbers, and back the platform's way.
-  LONG units = GetDialogBaseUnits();
-  auto across = [bx = LOWORD(units)](int px) { return MulDiv(px * 4 / bx, bx, 4); };
-  auto down = [by = HIWORD(units)](int px) { return MulDiv(px * 8 / by, by, 8); };
   RECT client = drv::client_rect_screen(report);
-  EXPECT_EQ(client.left, across(92));
-  EXPECT_EQ(client.top, down(61));
-  EXPECT_EQ(client.right - client.left, across(500));
-  EXPECT_EQ(client.bottom - client.top, down(500));
+  EXPECT_EQ(client.left, drv::template_pixels_x(92));
+  EXPECT_EQ(client.top, drv::template_pixels_y(61));
+  EXPECT_EQ(client.right - client.left, drv::template_pixels_x(500));
+  EXPECT_EQ(client.bottom - client.top, drv::template_pixels_y(500));
 
   HWND box = drv::child_by_id(report, kReportBox);
   ASSERT_TRUE(box);
@@ -226,7 +197,7 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&inner), 2);
   inner.bottom = inner.top + 40;
   bool painted = drv::wait_until([&] {
-    std::vector<COLORREF> px = Grab(inner);
+    std::vector<COLORREF> px = drv::colours(inner);
     std::size_t black = std::count(px.begin(), px.end(), RGB(0, 0, 0));
     std::size_t cyan = std::count(px.begin(), px.end(), RGB(128, 255, 255));
     return cyan > 20 && black > px.size() / 2 && black + cyan > px.size() * 9 / 10;
@@ -472,9 +443,8 @@ TEST(FaultReport, TheDateAndTimeAreThePlatformsLocalTimeWhateverTZSays) {
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
   Drill d;
   ASSERT_TRUE(d.Press(9001));
-  HWND results = d.c.control(ui::kRetorno);
-  ASSERT_TRUE(drv::wait_until([&] { return drv::text(results).find("Tempo Total: ") != std::string::npos; }, kWait));
-  EXPECT_EQ(drv::text(results).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
+  ASSERT_TRUE(ui::WaitFinished(d.c, kWait));
+  EXPECT_EQ(ui::ResultsOf(d.c).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
   drv::settle(d.c.main);
   EXPECT_FALSE(drv::find_window(d.c.process.pid(), "Error.log"));
   EXPECT_FALSE(ReadFile(d.folder + "\\Error.log"));

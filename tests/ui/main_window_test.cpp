@@ -1,7 +1,6 @@
 // The main window as it opens, its tab order and its keys, under Wine with real input.
 #include <gtest/gtest.h>
 
-#include "kit/logic/dialog_units.h"
 #include "tests/kit/demo.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
@@ -64,11 +63,9 @@ TEST(MainWindow, LabelsStandAtTheirPlacesReleThreePixelsLower) {
 TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  LONG units = GetDialogBaseUnits();
-  kit::BaseUnits b{LOWORD(units), HIWORD(units)};
   RECT client = drv::client_rect_screen(c.main);
-  EXPECT_EQ(demo::Width(client), kit::PixelsX(kit::DialogUnitsX(265, b), b));
-  EXPECT_EQ(demo::Height(client), kit::PixelsY(kit::DialogUnitsY(390, b), b));
+  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(265));
+  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(390));
   RecordProperty("client_area", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
 
   const std::pair<int, const char*> labels[] = {{ui::kLabelIP, "IP.:"},
@@ -87,7 +84,7 @@ TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
   RECT box = demo::RectInClient(c.control(ui::kRetorno), c.main);
   EXPECT_EQ(box.left, 15);
   EXPECT_EQ(box.top, 230);
-  EXPECT_EQ(demo::Width(box), kit::PixelsX(kit::DialogUnitsX(230, b), b));
+  EXPECT_EQ(demo::Width(box), drv::template_pixels_x(230));
 }
 
 TEST(MainWindow, TabVisitsEveryEnabledControlPassingOverDesconectar) {
@@ -162,13 +159,10 @@ TEST(MainWindow, HoldingSpaceOnAButtonPressesItOnceOnRelease) {
 // refuses afterwards leave that selection.
 TEST(MainWindow, CtrlAInTheResultsBoxSelectsEverythingAndTheSelectionStays) {
   FakeController fake;
-  fake.clear();
-  fake.script("each S: send 4f4b");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "each S: send 4f4b");
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, 5000));
+  ASSERT_TRUE(ui::WaitFinished(c));
   HWND box = c.control(ui::kRetorno);
   const int length = static_cast<int>(ui::ResultsOf(c).size());
   auto selection = [&] {

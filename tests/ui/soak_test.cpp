@@ -81,16 +81,14 @@ void Cycle(const Console& c, FakeController& fake, int n) {
   ASSERT_EQ(ui::TakeMessage(c), "Conectado");
   ui::ReplaceCommand(c, "S");
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   ASSERT_EQ(ui::ResultsOf(c).rfind("Enviou comando: @1r1S\r\nRetorno: OK\r\n", 0), 0u) << ui::ResultsOf(c);
   ui::ReplaceCommand(c, "D");
   drv::click(c.control(ui::kTestar));
   ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).rfind("Enviou comando: @1r1D\r\nTempo Total: ", 0) == 0; }, kWait))
       << ui::ResultsOf(c);
   ASSERT_EQ(fake.wait_received(n, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D");
-  drv::click(c.control(ui::kDesconectar));
-  ASSERT_EQ(ui::TakeMessage(c), "Desconectado");
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+  ASSERT_TRUE(ui::Disconnect(c));
   ASSERT_EQ(fake.wait_closed(n, kWait), FakeController::State::closed);
 }
 
