@@ -127,6 +127,7 @@ stage_programs=()
 run_stage() {
   local build=$1 bin=$root/build/$1/bin shots=$results/screenshots
   [ "$build" = windows-x86 ] && shots=$results/screenshots/$build
+  local started=$SECONDS
   start_display fresh || return 1
   make_prefix "$root/build/$build/wineprefix"
   export RELAY_BIN_DIR="Z:$bin" RELAY_SCREENSHOT_DIR="Z:$shots"
@@ -152,7 +153,7 @@ run_stage() {
     convert "$bmp" "$results/screenshots/$png" && rm -f "$bmp"
   done
   [ "$build" = windows-x86 ] && rmdir "$shots" 2>/dev/null
-  true
+  echo "== $build stage: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 }
 
 stage_pids=()
