@@ -338,7 +338,9 @@ TEST_F(Driver, ActivateMovesKeyboardInputBetweenPrograms) {
     drv::settle(edit);
     ASSERT_TRUE(drv::activate(other_main));
     EXPECT_EQ(drv::focus_of(other_main), other_edit);
-    EXPECT_EQ(drv::focus_of(main), nullptr);  // under Wine a thread in the background has no focus
+    // Under Wine a thread in the background has no focus, once it has handled losing the
+    // activation: activate() waits for the new window's thread, not for the old one's.
+    EXPECT_TRUE(drv::wait_until([&] { return drv::focus_of(main) == nullptr; })) << drv::describe(drv::focus_of(main));
     drv::type("b");
     drv::settle(other_edit);
   }

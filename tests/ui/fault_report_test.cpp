@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -272,14 +273,25 @@ TEST(FaultReport, TwoFaultsInOneActionShowTwoReportsAndTheFileKeepsTheSecond) {
   EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
+// Under the emulator that runs 32-bit programs on the test host (tools/run-tests.sh sets
+// RELAY_X86_EMULATED), a hardware fault of the x86 build reaches it as an illegal instruction at
+// the faulting instruction: the emulator's signal carries no page-fault trap number for Wine.
+bool EmulatedX86(const drv::Process& p) {
+  const char* emulated = std::getenv("RELAY_X86_EMULATED");
+  BOOL wow64 = FALSE;
+  return emulated && std::string(emulated) == "1" && IsWow64Process(p.handle(), &wow64) && wow64;
+}
+
 TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   struct Case {
     long long relay;
-    std::string first;  // a pattern
+    std::string first;           // a pattern
+    std::string first_emulated;  // the pattern under that emulator, where it differs
   };
   const std::vector<Case> cases = {
-      {9004, R"(Error C\+\+/0  std::runtime_error: fault drill)"},
-      {9005, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)"},
+      {9004, R"(Error C\+\+/0  std::runtime_error: fault drill)", ""},
+      {9005, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)",
+       R"(Error WINDOWS/29  Illegal instruction at 0x[0-9A-F]{8})"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.relay);
@@ -289,7 +301,8 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
     ASSERT_TRUE(report);
     std::string text = ReportOnDisk(d.folder);
     std::vector<std::string> lines = Lines(text);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(k.first))) << lines[0];
+    const std::string& first = !k.first_emulated.empty() && EmulatedX86(d.c.process) ? k.first_emulated : k.first;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(first))) << lines[0];
     std::vector<std::string> chain(kTestarChain.begin() + 1, kTestarChain.end());
     ExpectReport(text, lines[0], chain);
     drv::click(drv::child_by_id(report, kCloseButton));
