@@ -6,6 +6,7 @@
 
 #include "kit/dialog.h"
 #include "kit/subclass.h"
+#include "kit/text_extent.h"
 
 namespace {
 
@@ -90,14 +91,8 @@ std::unique_ptr<kit::EditModel> HEdit::MakeModel() const {
   if (std::holds_alternative<long long>(value_)) return std::make_unique<kit::NumericFieldModel>();
   if (IsResultsBox()) return std::make_unique<kit::ResultsBoxModel>();
   if (!handle()) return std::make_unique<kit::CharacterFieldModel>(0);
-  HDC dc = GetDC(nullptr);
-  HFONT font = EffectiveFont();
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE blank{};
-  GetTextExtentPoint32A(dc, " ", 1, &blank);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return std::make_unique<kit::CharacterFieldModel>(kit::EditMaxLength(width(), blank.cx));
+  const int blank = kit::TextExtent(" ", EffectiveFont()).cx;
+  return std::make_unique<kit::CharacterFieldModel>(kit::EditMaxLength(width(), blank));
 }
 
 void HEdit::Setup() {

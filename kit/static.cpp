@@ -1,6 +1,7 @@
 #include "kit/static.h"
 
 #include "kit/dialog.h"
+#include "kit/text_extent.h"
 
 HStatic* HStatic::New(Settings settings) { return Attach(std::unique_ptr<HStatic>(new HStatic(std::move(settings)))); }
 
@@ -26,13 +27,7 @@ void HStatic::SetText(const std::string& text) {
 }
 
 void HStatic::AutoSize() {
-  HDC dc = GetDC(handle());
-  HFONT font = EffectiveFont();
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text_.data(), static_cast<int>(text_.size()), &size);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(handle(), dc);
+  SIZE size = kit::TextExtent(text_, EffectiveFont());
   SetGeometry(x(), y(), size.cx + 2, size.cy);
   MoveWindow(handle(), x(), y(), width(), height(), TRUE);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "kit/text_extent.h"
 #include "tests/driver/driver.h"
 
 namespace demo {
@@ -37,15 +38,10 @@ inline RECT RectInClient(HWND child, HWND parent) {
 // The extent of `text` in the default face at `height` (a font height, negative for the character
 // height), measured here the way a label measures itself.
 inline SIZE TextExtent(const std::string& text, int height) {
-  HDC dc = GetDC(nullptr);
   HFONT font = CreateFontA(height, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "");
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
+  SIZE size = kit::TextExtent(text, font);
   DeleteObject(font);
-  ReleaseDC(nullptr, dc);
   return size;
 }
 
