@@ -25,7 +25,11 @@ int handling = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
-[[noreturn]] void EndProcess() { TerminateProcess(GetCurrentProcess(), 0); for (;;) {} }
+[[noreturn]] void EndProcess() {
+  TerminateProcess(GetCurrentProcess(), 0);
+  for (;;) {
+  }
+}
 
 // A hardware fault leaves nothing that could go on: report it, then end with status 0.
 LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
@@ -114,15 +118,9 @@ void ERRORPREVIEW(const std::string& text) {
                            .textColor = RGB(128, 255, 255),
                            .background = RGB(0, 0, 0)});
   box->Name("oEdit");
-  HButton::New({.x = 200,
-                .y = 460,
-                .width = 100,
-                .height = 32,
-                .caption = "Close",
-                .click =
-                    [](HButton&) {
-                      if (!HDialog::aModalDialogs().empty()) HDialog::aModalDialogs().back()->Close();
-                    }});
+  HButton::New({.x = 200, .y = 460, .width = 100, .height = 32, .caption = "Close", .click = [](HButton&) {
+                  if (!HDialog::aModalDialogs().empty()) HDialog::aModalDialogs().back()->Close();
+                }});
   window->Activate();
 }
 

@@ -67,19 +67,29 @@ void MAIN() {
   HEdit* oRETORNO = nullptr;
 
   Label(15, 30, "IP.:");
-  oIP = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24,
-                    .tooltip = "Informe o IP"});
+  oIP = HEdit::New(
+      {.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24, .tooltip = "Informe o IP"});
   oIP->Name("oIP");
   Label(15, 60, "Porta:");
-  oPORTA = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
-                       .tooltip = "Informe a porta"});
+  oPORTA = HEdit::New(
+      {.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24, .tooltip = "Informe a porta"});
   oPORTA->Name("oPORTA");
   Label(15, 93, "Rel\xE9:");
-  oRELE = HEdit::New({.value = relayNumber, .bound = &relayNumber, .x = 90, .y = 90, .width = 100, .height = 24,
+  oRELE = HEdit::New({.value = relayNumber,
+                      .bound = &relayNumber,
+                      .x = 90,
+                      .y = 90,
+                      .width = 100,
+                      .height = 24,
                       .tooltip = "Informe o rel\xE9 que deseja testar"});
   oRELE->Name("oRELE");
   Label(15, 120, "Comando:");
-  oENVIA = HEdit::New({.value = command, .bound = &command, .x = 90, .y = 120, .width = 100, .height = 24,
+  oENVIA = HEdit::New({.value = command,
+                       .bound = &command,
+                       .x = 90,
+                       .y = 120,
+                       .width = 100,
+                       .height = 24,
                        .tooltip = "Informe o comando"});
   oENVIA->Name("oENVIA");
   oBTN1 = HButtonEX::New({.style = WS_TABSTOP,
@@ -101,11 +111,12 @@ void MAIN() {
                           .width = 100,
                           .height = 28,
                           .caption = "&Desconectar",
-                          .init = [](HControl& self) {
-                            Level level("(b)MAIN", __LINE__);
-                            self.Disable();
-                            return true;
-                          },
+                          .init =
+                              [](HControl& self) {
+                                Level level("(b)MAIN", __LINE__);
+                                self.Disable();
+                                return true;
+                              },
                           .click =
                               [&](HButtonEX&, int) {
                                 Level level("(b)MAIN", __LINE__);
@@ -140,8 +151,14 @@ void MAIN() {
   oBTN3->Name("oBTN3");
   Label(15, 210, "Retorno:");
   HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  oRETORNO = HEdit::New({.value = results, .bound = &results, .style = kResultsBoxStyle, .x = 15, .y = 230,
-                         .width = 230, .height = 124, .font = resultsFont});
+  oRETORNO = HEdit::New({.value = results,
+                         .bound = &results,
+                         .style = kResultsBoxStyle,
+                         .x = 15,
+                         .y = 230,
+                         .width = 230,
+                         .height = 124,
+                         .font = resultsFont});
   oRETORNO->Name("oRETORNO");
 
   window->Activate(false);

@@ -456,8 +456,8 @@ std::vector<double> Less(const Series& s, const std::string& a, std::initializer
 void Row(const std::string& name, const std::vector<double>& v, const char* unit = "ms") {
   auto [lo, hi] = std::minmax_element(v.begin(), v.end());
   bool ms = std::string(unit) == "ms";
-  std::printf(ms ? "%-62s %9.3f %9.3f %9.3f  %s\n" : "%-62s %9.2f %9.2f %9.2f  %s\n", name.c_str(), Median(v), *lo,
-              *hi, unit);
+  std::printf(ms ? "%-62s %9.3f %9.3f %9.3f  %s\n" : "%-62s %9.2f %9.2f %9.2f  %s\n", name.c_str(), Median(v), *lo, *hi,
+              unit);
 }
 
 // Series `a` minus the others, repetition by repetition.
@@ -526,7 +526,8 @@ void Report(const Series& s, int reps) {
   double testAdded = Median(Less(s, "test console", {"test raw"}));
   double startRatio = Median(s.at("start console")) / Median(s.at("start reference"));
   double connectAdded = Median(Less(s, "connect console", {"connect reference", "connect raw"}));
-  std::printf("# target relay test added under 2 ms (median): %.3f ms, %s\n", testAdded, testAdded < 2 ? "met" : "missed");
+  std::printf("# target relay test added under 2 ms (median): %.3f ms, %s\n", testAdded,
+              testAdded < 2 ? "met" : "missed");
   std::printf("# target start-up ratio under 1.3 (of the medians): %.2f, %s\n", startRatio,
               startRatio < 1.3 ? "met" : "missed");
   std::printf("# target connect added under 5 ms (median): %.3f ms, %s\n", connectAdded,

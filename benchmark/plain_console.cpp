@@ -20,7 +20,18 @@
 
 namespace {
 
-enum { kIP = 101, kPort, kRelay, kCommand, kConnect = 201, kDisconnect, kTest, kClose, kResults = 301, kNoticeText = 401 };
+enum {
+  kIP = 101,
+  kPort,
+  kRelay,
+  kCommand,
+  kConnect = 201,
+  kDisconnect,
+  kTest,
+  kClose,
+  kResults = 301,
+  kNoticeText = 401
+};
 
 long long port = 0;
 Socket connection;
@@ -51,8 +62,7 @@ INT_PTR CALLBACK NoticeProc(HWND notice, UINT message, WPARAM, LPARAM) {
       return TRUE;
     }
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(white);
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<INT_PTR>(white);
   }
   return FALSE;
 }

@@ -53,13 +53,11 @@ void HButtonEX::Press() {
   if (click_) click_(*this, id());
 }
 
-HButton* HButton::New(Settings settings) {
-  return Attach(std::unique_ptr<HButton>(new HButton(std::move(settings))));
-}
+HButton* HButton::New(Settings settings) { return Attach(std::unique_ptr<HButton>(new HButton(std::move(settings)))); }
 
 HButton::HButton(Settings s)
-    : HControl({s.parent, s.id, "BUTTON", s.style | BS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.caption, s.font,
-                {}, {}}),
+    : HControl(
+          {s.parent, s.id, "BUTTON", s.style | BS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.caption, s.font, {}, {}}),
       click_(std::move(s.click)) {}
 
 bool HButton::OnCommand(WORD code) {
@@ -75,9 +73,7 @@ bool HButtonEX::OnCommand(WORD code) {
   return true;
 }
 
-void HButtonEX::Push(bool down) {
-  CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0);
-}
+void HButtonEX::Push(bool down) { CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0); }
 
 LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -100,13 +96,9 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
           }
           return 0;
         case VK_RIGHT:
-        case VK_DOWN:
-          parent().NavigateFocus(hwnd, true);
-          return 0;
+        case VK_DOWN: parent().NavigateFocus(hwnd, true); return 0;
         case VK_LEFT:
-        case VK_UP:
-          parent().NavigateFocus(hwnd, false);
-          return 0;
+        case VK_UP: parent().NavigateFocus(hwnd, false); return 0;
       }
       break;
     case WM_KEYUP:
@@ -149,7 +141,9 @@ bool HButtonEX::OnDrawItem(const DRAWITEMSTRUCT& item) {
   bool pushed = item.itemState & ODS_SELECTED;
   RECT content = rect;
   using kit::PushButtonState;
-  PushButtonState state = disabled ? PushButtonState::Disabled : pushed ? PushButtonState::Pressed : PushButtonState::Normal;
+  PushButtonState state = disabled ? PushButtonState::Disabled
+                          : pushed ? PushButtonState::Pressed
+                                   : PushButtonState::Normal;
   if (!kit::DrawThemedPushButton(item.hwndItem, dc, rect, state, content)) {
     UINT flags = DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0);
     DrawFrameControl(dc, &rect, DFC_BUTTON, flags);

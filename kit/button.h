@@ -27,7 +27,7 @@ class HButtonEX : public HControl {
     DWORD style = 0;
     int x = 0, y = 0, width = 0, height = 0;
     std::string caption;
-    HFont* font = nullptr;      // null: the dialog's font
+    HFont* font = nullptr;  // null: the dialog's font
     Action init;
     Click click;
     std::string tooltip;
@@ -69,7 +69,7 @@ class HButton : public HControl {
     DWORD style = 0;            // BS_NOTIFY is added
     int x = 0, y = 0, width = 0, height = 0;
     std::string caption;
-    HFont* font = nullptr;      // null: the dialog's font
+    HFont* font = nullptr;  // null: the dialog's font
     Click click;
   };
 

@@ -101,11 +101,10 @@ void HDialog::Activate(bool modeless) {
   // window from the template's style: without the caption bit the frame and title bar would eat
   // into the client area.
   if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
-  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height,
-                       settings_.title, {}};
+  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title, {}};
   for (const auto& c : controls_)
-    spec.items.push_back({c->windowClass(), c->caption(), c->style(), c->exStyle(), c->x(), c->y(),
-                          c->width(), c->height(), static_cast<std::uint32_t>(c->id())});
+    spec.items.push_back({c->windowClass(), c->caption(), c->style(), c->exStyle(), c->x(), c->y(), c->width(),
+                          c->height(), static_cast<std::uint32_t>(c->id())});
   std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, DialogBaseUnits());
   auto* tmpl = reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
   auto param = reinterpret_cast<LPARAM>(this);
@@ -154,12 +153,8 @@ INT_PTR CALLBACK HDialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_INITDIALOG:
-      Init(hwnd);
-      return TRUE;
-    case WM_CLOSE:
-      Close();
-      return TRUE;
+    case WM_INITDIALOG: Init(hwnd); return TRUE;
+    case WM_CLOSE: Close(); return TRUE;
     case WM_NEXTDLGCTL:
       // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
       if (!LOWORD(lparam)) keyboardNavigated_ = true;
@@ -167,14 +162,12 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
       // Honoured: left to the platform, which turns it into WM_CLOSE.
       return (wparam & 0xFFF0) == SC_CLOSE && !settings_.lClosable;
-    case WM_COMMAND:
-      return Command(LOWORD(wparam), HIWORD(wparam));
+    case WM_COMMAND: return Command(LOWORD(wparam), HIWORD(wparam));
     case WM_DRAWITEM: {
       HControl* c = ControlById(static_cast<int>(wparam));
       return c && c->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
     }
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(background_.get());
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(background_.get());
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
@@ -184,9 +177,7 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       HControl* c = ControlByHandle(reinterpret_cast<HWND>(lparam));
       return c ? reinterpret_cast<INT_PTR>(c->OnCtlColor(message, reinterpret_cast<HDC>(wparam))) : FALSE;
     }
-    case WM_NCDESTROY:
-      Unbind();
-      return FALSE;
+    case WM_NCDESTROY: Unbind(); return FALSE;
   }
   return FALSE;
 }
@@ -238,6 +229,5 @@ void HDialog::Unbind() {
   SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
   hwnd_ = nullptr;
   auto& open = OpenModeless();
-  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }),
-             open.end());
+  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }), open.end());
 }

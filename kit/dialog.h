@@ -20,18 +20,18 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   using Action = std::function<bool(HDialog&)>;
 
   struct Settings {
-    DWORD style = 0;                    // DS_SETFONT and DS_FIXEDSYS are dropped: the template has no font
-    int x = 0, y = 0;                   // pixels
-    int width = 0, height = 0;          // client area, pixels (through dialog units: may come out smaller)
+    DWORD style = 0;            // DS_SETFONT and DS_FIXEDSYS are dropped: the template has no font
+    int x = 0, y = 0;           // pixels
+    int width = 0, height = 0;  // client area, pixels (through dialog units: may come out smaller)
     std::string title;
-    HFont* font = nullptr;              // the window font, also for controls without their own
-    Action bDestroy;                    // exit check of every close; false refuses silently; empty allows
-    bool enterMovesFocus = false;       // the OK command moves the focus to the next tab stop
-    HIcon* icon = nullptr;              // the large icon
-    bool lExitOnEnter = true;           // the OK command of a control with the OK id runs the close
-    bool lExitOnEsc = true;             // the cancel command runs the close even while Esc is down
-    std::optional<COLORREF> background; // the client area's colour; none: the platform's dialog colour
-    bool lClosable = true;              // a system close command becomes a close message
+    HFont* font = nullptr;               // the window font, also for controls without their own
+    Action bDestroy;                     // exit check of every close; false refuses silently; empty allows
+    bool enterMovesFocus = false;        // the OK command moves the focus to the next tab stop
+    HIcon* icon = nullptr;               // the large icon
+    bool lExitOnEnter = true;            // the OK command of a control with the OK id runs the close
+    bool lExitOnEsc = true;              // the cancel command runs the close even while Esc is down
+    std::optional<COLORREF> background;  // the client area's colour; none: the platform's dialog colour
+    bool lClosable = true;               // a system close command becomes a close message
   };
 
   // The new dialog becomes the default parent of controls created without one.

@@ -39,7 +39,7 @@ struct PendingMnemonic {
   HWND focus = nullptr;   // the focus at key-down; the target once the Alt case's move is made
   HWND button = nullptr;  // the target
   bool alt = false;
-  bool focused = false;   // the Alt case's focus move has been made
+  bool focused = false;  // the Alt case's focus move has been made
 };
 std::vector<PendingMnemonic> pending;
 

@@ -39,7 +39,8 @@ WNDPROC Subclass(HWND hwnd, void* object, SubclassHandler handle) {
   auto* s = new Subclassing{object, handle, nullptr};
   // The record first: the first message through the kit's procedure finds it.
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-  s->platform = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Trampoline)));
+  s->platform =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Trampoline)));
   return s->platform;
 }
 

@@ -31,9 +31,7 @@ struct Theme {
     parentBackground =
         reinterpret_cast<ParentBackground>(reinterpret_cast<void*>(GetProcAddress(dll, "DrawThemeParentBackground")));
   }
-  bool usable() const {
-    return open && close && draw && content && active && active() && (!appThemed || appThemed());
-  }
+  bool usable() const { return open && close && draw && content && active && active() && (!appThemed || appThemed()); }
 };
 
 const Theme& Uxtheme() {

@@ -15,11 +15,11 @@
      back onto the shared entry (set to its own base first) around the call.
    Built with -nostdlib: no 32-bit C library headers or import stubs are needed. */
 
-extern int *__errno_location(void);
-extern void *dlsym(void *handle, const char *name);
-extern void *malloc(unsigned long size);
-extern void free(void *p);
-#define RTLD_NEXT ((void *)-1l)
+extern int* __errno_location(void);
+extern void* dlsym(void* handle, const char* name);
+extern void* malloc(unsigned long size);
+extern void free(void* p);
+#define RTLD_NEXT ((void*)-1l)
 
 enum {
   kModifyLdt = 123,
@@ -84,23 +84,23 @@ long syscall(long number, ...) {
   return next(number, a, b, c, d, e, f);
 }
 
-typedef void *(*start_routine)(void *);
+typedef void* (*start_routine)(void*);
 struct thread_start {
   start_routine routine;
-  void *arg;
+  void* arg;
 };
 
-static void *thread_start(void *p) {
-  struct thread_start s = *(struct thread_start *)p;
+static void* thread_start(void* p) {
+  struct thread_start s = *(struct thread_start*)p;
   free(p);
   own_gs();
   return s.routine(s.arg);
 }
 
-int pthread_create(void *thread, const void *attr, start_routine routine, void *arg) {
-  static int (*next)(void *, const void *, start_routine, void *);
-  if (!next) next = (int (*)(void *, const void *, start_routine, void *))dlsym(RTLD_NEXT, "pthread_create");
-  struct thread_start *s = malloc(sizeof *s);
+int pthread_create(void* thread, const void* attr, start_routine routine, void* arg) {
+  static int (*next)(void*, const void*, start_routine, void*);
+  if (!next) next = (int (*)(void*, const void*, start_routine, void*))dlsym(RTLD_NEXT, "pthread_create");
+  struct thread_start* s = malloc(sizeof *s);
   if (!s) return 11; /* EAGAIN */
   s->routine = routine;
   s->arg = arg;

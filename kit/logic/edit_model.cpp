@@ -191,15 +191,13 @@ EditAction SingleLineModel::Erase(bool backward) {
 EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
   const bool plain = !mods.shift && !mods.ctrl;
   switch (key) {
-    case EditKey::Tab:
-      return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
+    case EditKey::Tab: return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
     case EditKey::Up:
     case EditKey::Down:
       if (!plain) return Passed();
       return Outcome(text_, false, key == EditKey::Down ? FocusMove::Next : FocusMove::Previous);
     case EditKey::Enter:
-    case EditKey::Escape:
-      return Passed();
+    case EditKey::Escape: return Passed();
     case EditKey::Insert:
       if (!plain) return Passed();
       SetInsertMode(!InsertMode());
@@ -208,14 +206,11 @@ EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
       fresh_ = false;
       clear_ = false;
       return Erase(true);
-    case EditKey::Delete:
-      clear_ = false;
-      return Erase(false);
+    case EditKey::Delete: clear_ = false; return Erase(false);
     case EditKey::Left:
     case EditKey::Right:
     case EditKey::Home:
-    case EditKey::End:
-      break;
+    case EditKey::End: break;
   }
 
   fresh_ = false;
@@ -236,9 +231,7 @@ EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
       caret = std::min(caret + 1, RightLimit());
       clear_ = false;
       break;
-    case EditKey::Home:
-      caret = 0;
-      break;
+    case EditKey::Home: caret = 0; break;
     default:
       caret = EndPosition();
       clear_ = false;
@@ -322,15 +315,11 @@ EditAction ResultsBoxModel::CtrlChar(char c) {
 
 EditAction ResultsBoxModel::Key(EditKey key, KeyModifiers mods) {
   switch (key) {
-    case EditKey::Tab:
-      return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
-    case EditKey::Enter:
-      return Outcome(text_, false, FocusMove::Next);
+    case EditKey::Tab: return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
+    case EditKey::Enter: return Outcome(text_, false, FocusMove::Next);
     case EditKey::Backspace:
-    case EditKey::Delete:
-      return Outcome(text_, false);
-    default:
-      return Passed();
+    case EditKey::Delete: return Outcome(text_, false);
+    default: return Passed();
   }
 }
 

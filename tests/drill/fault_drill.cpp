@@ -44,18 +44,13 @@ void BeforeRelayCommandSent(long long relay) {
       kit::CheckedDivide(relay, 0);
       kit::CheckedRemainder(relay, 0);
       return;
-    case 9002:
-      kit::RaiseOperationFault("INETSEND", kit::BaseFault(kit::kGenArgument, 3012, "INETSEND"));
-      return;
+    case 9002: kit::RaiseOperationFault("INETSEND", kit::BaseFault(kit::kGenArgument, 3012, "INETSEND")); return;
     case 9003:
       kit::RaiseOperationFault("INETSEND", kit::BaseFault(kit::kGenArgument, 3012, "INETSEND"));
       kit::RaiseOperationFault("INETRECV", kit::BaseFault(kit::kGenArgument, 3012, "INETRECV"));
       return;
-    case 9004:
-      throw std::runtime_error("fault drill");
-    case 9005:
-      AccessViolation(relay, 9005);
-      return;
+    case 9004: throw std::runtime_error("fault drill");
+    case 9005: AccessViolation(relay, 9005); return;
     case 9006:
       SetTimer(nullptr, 0, 300, RaiseWhileReportOpen);
       kit::RaiseOperationFault("INETSEND", kit::BaseFault(kit::kGenArgument, 3012, "INETSEND"));

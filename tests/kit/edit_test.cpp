@@ -146,12 +146,21 @@ TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
   const Keys up = [] { drv::tap(VK_UP); };
   const Keys down = [] { drv::tap(VK_DOWN); };
   const Case cases[] = {
-      {"Shift+Tab", kEnvia, [] { drv::tap(VK_TAB); }, [] { drv::chord({VK_SHIFT, VK_TAB}); }, false},
+      {"Shift+Tab", kEnvia, [] { drv::tap(VK_TAB); },
+       [] {
+         drv::chord({VK_SHIFT, VK_TAB});
+       },
+       false},
       {"Tab", kEnvia, up, [] { drv::tap(VK_TAB); }, false},
       {"Enter", kEnvia, up, [] { drv::tap(VK_RETURN); }, false},
       {"Down", kEnvia, up, down, false},
       {"Up", kIp, down, up, false},
-      {"Left from the start of the port", kIp, down, [] { drv::tap(VK_HOME); drv::tap(VK_LEFT); }, false},
+      {"Left from the start of the port", kIp, down,
+       [] {
+         drv::tap(VK_HOME);
+         drv::tap(VK_LEFT);
+       },
+       false},
       {"Tab, then a paste", kEnvia, up, [] { drv::tap(VK_TAB); }, true},
   };
   const int max = MaxLength();
@@ -223,7 +232,7 @@ TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
       {kPorta, "80", "80        ", "        80", "80"},  // the first key empties the field
       {kPorta, "-5", "-5        ", "        -5", "-5"},
       {kPorta, "12345678901", "1234567890", "1234567890", "1234567890"},  // an eleventh is refused
-      {kRele, "a.,+ -", "         1", "         1", "1"},  // refused; "-" no longer at the start
+      {kRele, "a.,+ -", "         1", "         1", "1"},                 // refused; "-" no longer at the start
       {kRele, "4x.2", "42        ", "        42", "42"},
   };
   for (const Case& c : cases) {
@@ -283,9 +292,18 @@ TEST(Edit, EveryPasteKeyFollowsThePasteRule) {
     void (*paste)();
   };
   const Case cases[] = {
-      {"Ctrl+V", [] { drv::chord({VK_CONTROL, 'V'}); }},
-      {"Shift+Insert", [] { drv::chord({VK_SHIFT, VK_INSERT}); }},
-      {"Ctrl+Shift+Insert", [] { drv::chord({VK_CONTROL, VK_SHIFT, VK_INSERT}); }},
+      {"Ctrl+V",
+       [] {
+         drv::chord({VK_CONTROL, 'V'});
+       }},
+      {"Shift+Insert",
+       [] {
+         drv::chord({VK_SHIFT, VK_INSERT});
+       }},
+      {"Ctrl+Shift+Insert",
+       [] {
+         drv::chord({VK_CONTROL, VK_SHIFT, VK_INSERT});
+       }},
   };
   const int max = MaxLength();
   for (const Case& c : cases) {
@@ -484,7 +502,8 @@ TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
   // Start and end of the selection, and the first visible line.
   auto state = [&] {
     DWORD sel = static_cast<DWORD>(SendMessageA(box, EM_GETSEL, 0, 0));
-    return std::vector<int>{LOWORD(sel), HIWORD(sel), static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0))};
+    return std::vector<int>{LOWORD(sel), HIWORD(sel),
+                            static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0))};
   };
   struct Case {
     const char* keys;
@@ -492,9 +511,21 @@ TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
   };
   const Case cases[] = {
       {"Page Down", [] { drv::tap(VK_NEXT); }},
-      {"Page Down, Page Up", [] { drv::tap(VK_NEXT); drv::tap(VK_NEXT); drv::tap(VK_PRIOR); }},
-      {"Shift+Page Down", [] { drv::chord({VK_SHIFT, VK_NEXT}); }},
-      {"Shift+Down", [] { drv::chord({VK_SHIFT, VK_DOWN}); drv::chord({VK_SHIFT, VK_DOWN}); }},
+      {"Page Down, Page Up",
+       [] {
+         drv::tap(VK_NEXT);
+         drv::tap(VK_NEXT);
+         drv::tap(VK_PRIOR);
+       }},
+      {"Shift+Page Down",
+       [] {
+         drv::chord({VK_SHIFT, VK_NEXT});
+       }},
+      {"Shift+Down",
+       [] {
+         drv::chord({VK_SHIFT, VK_DOWN});
+         drv::chord({VK_SHIFT, VK_DOWN});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

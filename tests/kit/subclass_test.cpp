@@ -15,8 +15,8 @@ struct Watched {
   std::string what;
   HWND hwnd = nullptr;
   bool destroyed = false;
-  LONG_PTR procAfter = 0;   // the window's procedure once WM_NCDESTROY has been handled
-  LONG_PTR classProc = 0;   // the platform's procedure of its class
+  LONG_PTR procAfter = 0;  // the window's procedure once WM_NCDESTROY has been handled
+  LONG_PTR classProc = 0;  // the platform's procedure of its class
 };
 std::vector<Watched>* watched = nullptr;
 
@@ -41,10 +41,10 @@ TEST(Subclass, EachControlGivesItsWindowThePlatformProcedureBackWhenTheWindowIsD
                                                   .font = HFont::Add("", 0, -13, 400)});
   HEdit* field = HEdit::New({.value = std::string("abc"), .x = 5, .y = 5, .width = 100, .height = 24});
   HEdit* number = HEdit::New({.value = 7LL, .x = 5, .y = 35, .width = 100, .height = 24});
-  HEdit* box = HEdit::New({.value = std::string(), .style = ES_MULTILINE | ES_READONLY, .x = 110, .y = 5,
-                           .width = 180, .height = 60});
-  HButtonEX* button = HButtonEX::New({.style = WS_TABSTOP, .x = 5, .y = 70, .width = 80, .height = 28,
-                                      .caption = "&Conectar"});
+  HEdit* box = HEdit::New(
+      {.value = std::string(), .style = ES_MULTILINE | ES_READONLY, .x = 110, .y = 5, .width = 180, .height = 60});
+  HButtonEX* button =
+      HButtonEX::New({.style = WS_TABSTOP, .x = 5, .y = 70, .width = 80, .height = 28, .caption = "&Conectar"});
   dialog->Activate(true);
   ASSERT_TRUE(dialog->handle());
   std::vector<Watched> controls = {{"character field", field->handle()},

@@ -36,20 +36,20 @@ kit::DialogSpec SmallDialog() {
 
 TEST(DialogTemplate, HeaderOfAnExtendedTemplateWithoutFont) {
   Bytes b = kit::BuildDialogTemplate(SmallDialog(), {8, 16});
-  EXPECT_EQ(WordAt(b, 0), 1u);            // dlgVer
-  EXPECT_EQ(WordAt(b, 2), 0xFFFFu);       // signature
-  EXPECT_EQ(DwordAt(b, 4), 0u);           // helpID
-  EXPECT_EQ(DwordAt(b, 8), 0x100u);       // exStyle
-  EXPECT_EQ(DwordAt(b, 12), 0x800C0800u); // style, font flags cleared
-  EXPECT_EQ(WordAt(b, 16), 3u);           // cDlgItems
+  EXPECT_EQ(WordAt(b, 0), 1u);             // dlgVer
+  EXPECT_EQ(WordAt(b, 2), 0xFFFFu);        // signature
+  EXPECT_EQ(DwordAt(b, 4), 0u);            // helpID
+  EXPECT_EQ(DwordAt(b, 8), 0x100u);        // exStyle
+  EXPECT_EQ(DwordAt(b, 12), 0x800C0800u);  // style, font flags cleared
+  EXPECT_EQ(WordAt(b, 16), 3u);            // cDlgItems
   EXPECT_EQ(WordAt(b, 18), 0u);
   EXPECT_EQ(WordAt(b, 20), 0u);
-  EXPECT_EQ(WordAt(b, 22), 242u);         // 485 * 4 / 8, fraction dropped
-  EXPECT_EQ(WordAt(b, 24), 30u);          // 60 * 8 / 16
-  EXPECT_EQ(WordAt(b, 26), 0u);           // menu
-  EXPECT_EQ(WordAt(b, 28), 0u);           // class
+  EXPECT_EQ(WordAt(b, 22), 242u);  // 485 * 4 / 8, fraction dropped
+  EXPECT_EQ(WordAt(b, 24), 30u);   // 60 * 8 / 16
+  EXPECT_EQ(WordAt(b, 26), 0u);    // menu
+  EXPECT_EQ(WordAt(b, 28), 0u);    // class
   EXPECT_EQ(TextAt(b, 30), u"Kit");
-  EXPECT_EQ(WordAt(b, 38), 0u);           // padding up to the first item
+  EXPECT_EQ(WordAt(b, 38), 0u);  // padding up to the first item
   EXPECT_EQ(b.size(), 192u);
 }
 

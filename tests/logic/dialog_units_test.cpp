@@ -33,7 +33,8 @@ TEST(DialogUnits, PixelsThroughDialogUnitsAndBack) {
 TEST(DialogUnits, NeverWiderThanAskedAndShortBelowAQuarterOrAnEighthOfTheBaseUnit) {
   // The unit value falls short by less than a quarter (an eighth) of the base unit; the rounding
   // back to whole pixels adds less than half a pixel to that.
-  for (kit::BaseUnits b : {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
+  for (kit::BaseUnits b :
+       {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
     for (int px = 0; px <= 600; ++px) {
       int w = kit::PixelsX(kit::DialogUnitsX(px, b), b);
       int h = kit::PixelsY(kit::DialogUnitsY(px, b), b);

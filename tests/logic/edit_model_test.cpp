@@ -23,8 +23,7 @@ const kit::KeyModifiers kCtrl{false, true};
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 // A focused character field showing exactly `start`, with the caret placed.
-CharacterFieldModel Focused(const std::string& start, std::size_t maxLength, std::size_t anchor,
-                            std::size_t caret) {
+CharacterFieldModel Focused(const std::string& start, std::size_t maxLength, std::size_t anchor, std::size_t caret) {
   CharacterFieldModel f(maxLength);
   f.SetText(start);
   f.FocusGained();
@@ -59,9 +58,8 @@ TEST(EditMaxLength, FollowsTheBlankWidth) {
     std::size_t expected;
   };
   const std::vector<Case> cases = {
-      {100, 3, 31}, {100, 4, 23}, {100, 5, 18}, {100, 6, 14}, {100, 7, 12}, {100, 8, 10},
-      {100, 9, 10}, {100, 50, 10}, {100, 200, 10}, {400, 4, 98}, {401, 4, 98}, {404, 4, 99}, {100, 1, 98},
-      {100, 0, 10}, {0, 0, 10}, {100, -4, 10},
+      {100, 3, 31},   {100, 4, 23}, {100, 5, 18}, {100, 6, 14}, {100, 7, 12}, {100, 8, 10}, {100, 9, 10}, {100, 50, 10},
+      {100, 200, 10}, {400, 4, 98}, {401, 4, 98}, {404, 4, 99}, {100, 1, 98}, {100, 0, 10}, {0, 0, 10},   {100, -4, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kit::EditMaxLength(c.width, c.blank), c.expected) << c.width << " / " << c.blank;
@@ -156,17 +154,14 @@ TEST(CharacterField, TypingFillsOrCutsToTheMaximumLength) {
       {"insert at the start", "@S", 23, 0, 0, true, 'X', "X@S"s + Blanks(20), 1, FocusMove::None},
       {"overwrite", "@S", 23, 1, 1, false, 'X', "@X"s + Blanks(21), 2, FocusMove::None},
       {"overwrite at the end appends", "@S", 23, 2, 2, false, 'L', "@SL"s + Blanks(20), 3, FocusMove::None},
-      {"selection deleted, then inserted even in overwrite", "abcdef", 10, 1, 3, false, 'X',
-       "aXdef"s + Blanks(5), 2, FocusMove::None},
+      {"selection deleted, then inserted even in overwrite", "abcdef", 10, 1, 3, false, 'X', "aXdef"s + Blanks(5), 2,
+       FocusMove::None},
       {"selection backwards", "abcdef", 10, 3, 1, true, 'X', "aXdef"s + Blanks(5), 2, FocusMove::None},
-      {"full field, caret at the end: lost", "abcdefghij", 10, 10, 10, true, 'k', "abcdefghij", 10,
-       FocusMove::Next},
-      {"into the last position", "a"s + Blanks(9), 10, 9, 9, true, 'z', "a"s + Blanks(8) + "z", 10,
-       FocusMove::Next},
+      {"full field, caret at the end: lost", "abcdefghij", 10, 10, 10, true, 'k', "abcdefghij", 10, FocusMove::Next},
+      {"into the last position", "a"s + Blanks(9), 10, 9, 9, true, 'z', "a"s + Blanks(8) + "z", 10, FocusMove::Next},
       {"after the blanks of a filled text: lost", "a"s + Blanks(9), 10, 10, 10, true, 'z', "a"s + Blanks(9), 10,
        FocusMove::None},
-      {"nearly full moves on from the start", "abcdefghi", 10, 0, 0, true, 'X', "Xabcdefghi", 1,
-       FocusMove::Next},
+      {"nearly full moves on from the start", "abcdefghi", 10, 0, 0, true, 'X', "Xabcdefghi", 1, FocusMove::Next},
       {"one short of nearly full", "abcdefgh", 10, 0, 0, true, 'X', "Xabcdefgh ", 1, FocusMove::None},
       {"insert pushes the last one out", "abcdefghij", 10, 2, 2, true, 'X', "abXcdefghi", 3, FocusMove::Next},
       {"longer than the maximum is cut", "abcdefghijkl", 10, 0, 0, true, 'X', "Xabcdefghi", 1, FocusMove::Next},
@@ -448,7 +443,10 @@ TEST(NumericField, PasteKeepsOnlyAcceptedCharacters) {
       {"digits, sign and letters", "", 0, 0, "-1a2.3 4", "-1234"s + Blanks(5), 5},
       {"minus only at the start", "", 0, 0, "1-2", "12"s + Blanks(8), 2},
       {"after a partial selection, which stays", port, 6, 8, "5", "      1050", 9},
-      {"ends at a zero byte", "", 0, 0, "12\0" "34"s, "12"s + Blanks(8), 2},
+      {"ends at a zero byte", "", 0, 0,
+       "12\0"
+       "34"s,
+       "12"s + Blanks(8), 2},
       {"blank only changes nothing", port, 0, 0, "  \t\r\n", port, 0},
       {"pushes out at the start", port, 0, 0, "99", "99      10", 2},
   };
@@ -554,7 +552,25 @@ TEST(InsertMode, OneSwitchForEveryField) {
 
 // Each row: the events after the window opened and the field got the focus, then the flags.
 TEST(Flags, Table) {
-  enum Ev { Focus, Blur, Home, End, Left, Right, ShiftLeft, CtrlHome, Back, Del, Type5, CtrlC, CtrlH, Paste7, PasteBlank, Ins, Down };
+  enum Ev {
+    Focus,
+    Blur,
+    Home,
+    End,
+    Left,
+    Right,
+    ShiftLeft,
+    CtrlHome,
+    Back,
+    Del,
+    Type5,
+    CtrlC,
+    CtrlH,
+    Paste7,
+    PasteBlank,
+    Ins,
+    Down
+  };
   struct Case {
     const char* what;
     std::vector<Ev> events;
@@ -631,12 +647,8 @@ TEST(Mouse, ReleaseInABlankTextPutsTheCaretAtTheStart) {
     std::size_t anchor, caret, expectAnchor, expectCaret;
   };
   const std::vector<Case> cases = {
-      {"", 0, 0, 0, 0},
-      {"   ", 2, 2, 0, 0},
-      {" \t\r\n", 1, 3, 0, 0},
-      {"ab  ", 3, 3, 3, 3},
-      {"ab  ", 1, 3, 1, 3},
-      {"ab", 99, 99, 2, 2},  // positions beyond the text are clamped
+      {"", 0, 0, 0, 0},     {"   ", 2, 2, 0, 0},  {" \t\r\n", 1, 3, 0, 0},
+      {"ab  ", 3, 3, 3, 3}, {"ab  ", 1, 3, 1, 3}, {"ab", 99, 99, 2, 2},  // positions beyond the text are clamped
   };
   for (const Case& c : cases) {
     CharacterFieldModel f = Focused(c.text, 10, 0, 0);
@@ -654,7 +666,7 @@ TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
   struct Case {
     const char* what;
     bool numeric;
-    std::string shown;  // the text when the focus comes
+    std::string shown;          // the text when the focus comes
     std::size_t anchor, caret;  // the selection it had before
     std::size_t caretAfter;
     char typed;
@@ -804,9 +816,9 @@ TEST(ResultsBox, TakesNoInput) {
   box.FocusGained();
   const std::string text = box.GetText();
   std::vector<EditAction> actions = {
-      box.TypeChar('x'),          box.Key(EditKey::Backspace), box.Key(EditKey::Delete),
-      box.Key(EditKey::Delete, kShift), box.Paste("pasted"),   box.CtrlChar('\x18'),
-      box.CtrlChar('\x16'),       box.CtrlChar('\x1a'),        box.CtrlChar('\b'),
+      box.TypeChar('x'),   box.Key(EditKey::Backspace), box.Key(EditKey::Delete), box.Key(EditKey::Delete, kShift),
+      box.Paste("pasted"), box.CtrlChar('\x18'),        box.CtrlChar('\x16'),     box.CtrlChar('\x1a'),
+      box.CtrlChar('\b'),
   };
   for (const EditAction& a : actions) {
     EXPECT_FALSE(a.text.has_value());
@@ -826,10 +838,10 @@ TEST(ResultsBox, Keys) {
     bool passed;
   };
   const std::vector<Case> cases = {
-      {EditKey::Tab, {}, FocusMove::Next, false},     {EditKey::Tab, kShift, FocusMove::Previous, false},
-      {EditKey::Enter, {}, FocusMove::Next, false},   {EditKey::Escape, {}, FocusMove::None, true},
-      {EditKey::Left, {}, FocusMove::None, true},     {EditKey::Down, kShift, FocusMove::None, true},
-      {EditKey::End, kCtrl, FocusMove::None, true},   {EditKey::Insert, {}, FocusMove::None, true},
+      {EditKey::Tab, {}, FocusMove::Next, false},   {EditKey::Tab, kShift, FocusMove::Previous, false},
+      {EditKey::Enter, {}, FocusMove::Next, false}, {EditKey::Escape, {}, FocusMove::None, true},
+      {EditKey::Left, {}, FocusMove::None, true},   {EditKey::Down, kShift, FocusMove::None, true},
+      {EditKey::End, kCtrl, FocusMove::None, true}, {EditKey::Insert, {}, FocusMove::None, true},
   };
   for (const Case& c : cases) {
     ResultsBoxModel box;

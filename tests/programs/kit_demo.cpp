@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // Plain single-line field: Enter in it is the dialog's OK command.
 class DemoEdit : public HControl {
  public:

@@ -176,7 +176,8 @@ inline std::optional<std::vector<HANDLE>> HandlesOf(DWORD pid) {
   std::vector<ULONG_PTR> buffer(8192);
   for (;;) {
     ULONG needed = 0;
-    LONG status = query(kHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
+    LONG status =
+        query(kHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
     if (status != kLengthMismatch) {
       if (status != 0) return std::nullopt;
       break;

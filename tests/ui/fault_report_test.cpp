@@ -36,8 +36,8 @@ std::string FreshFolder() {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
   char buffer[4096];
@@ -128,7 +128,8 @@ void ExpectReport(const std::string& text, const std::string& first, const std::
   char date[16];
   std::snprintf(date, sizeof date, "Date:%02d/%02d/%02d", now.wMonth, now.wDay, now.wYear % 100);
   EXPECT_EQ(lines[tail + 2], date);
-  EXPECT_TRUE(std::regex_match(lines[tail + 3], std::regex(R"(Time:([01]\d|2[0-3]):[0-5]\d:[0-5]\d)"))) << lines[tail + 3];
+  EXPECT_TRUE(std::regex_match(lines[tail + 3], std::regex(R"(Time:([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")))
+      << lines[tail + 3];
 }
 
 const std::vector<std::string> kTestarChain = {
@@ -228,7 +229,10 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
          ASSERT_TRUE(at) << "no close box found";
          drv::click_at(*at);
        }},
-      {"Alt+F4", [](HWND) { drv::chord({VK_MENU, VK_F4}); }},
+      {"Alt+F4",
+       [](HWND) {
+         drv::chord({VK_MENU, VK_F4});
+       }},
       {"Close button with F4 held",
        [](HWND report) {
          drv::key_down(VK_F4);
@@ -471,8 +475,8 @@ TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
   Drill d;
   std::string log = d.folder + "\\Error.log";
   // Another program holds the file open without sharing.
-  HANDLE held = CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE held =
+      CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   WriteFile(held, "old", 3, &n, nullptr);

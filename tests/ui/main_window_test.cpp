@@ -46,9 +46,11 @@ TEST(MainWindow, LabelsStandAtTheirPlacesReleThreePixelsLower) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   RECT client = drv::client_rect_screen(c.main);
-  const std::pair<int, int> tops[] = {
-      {ui::kLabelIP, 30}, {ui::kLabelPorta, 60}, {ui::kLabelRele, 93}, {ui::kLabelComando, 120},
-      {ui::kLabelRetorno, 210}};
+  const std::pair<int, int> tops[] = {{ui::kLabelIP, 30},
+                                      {ui::kLabelPorta, 60},
+                                      {ui::kLabelRele, 93},
+                                      {ui::kLabelComando, 120},
+                                      {ui::kLabelRetorno, 210}};
   for (auto [id, top] : tops) {
     RECT r = drv::window_rect(c.control(id));
     EXPECT_EQ(r.left - client.left, 15) << id;
@@ -93,8 +95,8 @@ TEST(MainWindow, TabVisitsEveryEnabledControlPassingOverDesconectar) {
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
   for (int id : {ui::kPorta, ui::kRele, ui::kComando, ui::kConectar, ui::kTestar, ui::kFechar, ui::kRetorno, ui::kIP}) {
     drv::tap(VK_TAB);
-    EXPECT_TRUE(drv::wait_focus(c.control(id))) << "after Tab expected " << id << ", focus "
-                                                 << drv::describe(drv::focus_of(c.main));
+    EXPECT_TRUE(drv::wait_focus(c.control(id)))
+        << "after Tab expected " << id << ", focus " << drv::describe(drv::focus_of(c.main));
   }
   drv::chord({VK_SHIFT, VK_TAB});
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));

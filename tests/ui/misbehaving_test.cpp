@@ -183,12 +183,8 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
         // The reset follows the command: the next test must meet it.
         EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::reset);
         break;
-      case ResetStep::first_line:
-        EXPECT_EQ(o.results, "Enviou comando: " + command);
-        break;
-      case ResetStep::unchanged:
-        EXPECT_EQ(o.results, before);
-        break;
+      case ResetStep::first_line: EXPECT_EQ(o.results, "Enviou comando: " + command); break;
+      case ResetStep::unchanged: EXPECT_EQ(o.results, before); break;
     }
     before = o.results;
     ui::ExpectControls(c, ui::kConnected, "after the test");
@@ -281,9 +277,8 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   RecordProperty("presses_sent", presses);
   RecordProperty("commands_received", static_cast<int>(commands));
   RecordProperty("seconds", std::to_string(seconds));
-  std::cout << "never-reading controller: " << commands
-            << " commands (" << received.size() - 10 << " bytes) taken before the send wait ran out; " << presses
-            << " presses sent in " << seconds << " s\n";
+  std::cout << "never-reading controller: " << commands << " commands (" << received.size() - 10
+            << " bytes) taken before the send wait ran out; " << presses << " presses sent in " << seconds << " s\n";
 
   // Closed now: the next test fails at once, and the operator disconnects as after any failure.
   Outcome later = RunTest(c);
