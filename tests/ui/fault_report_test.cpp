@@ -286,6 +286,12 @@ bool EmulatedX86(const drv::Process& p) {
   return emulated && std::string(emulated) == "1" && IsWow64Process(p.handle(), &wow64) && wow64;
 }
 
+// The first line of a write through a null pointer's report, as the program under test gets it.
+std::string NullWriteFault(const drv::Process& p) {
+  return EmulatedX86(p) ? R"(Error WINDOWS/29  Illegal instruction at 0x[0-9A-F]{8})"
+                        : R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)";
+}
+
 TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   struct Case {
     long long relay;
@@ -326,7 +332,7 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
   };
   const std::vector<Case> cases = {
       {9006, R"(Error BASE/3012  Argument error: INETSEND)", "@1r1L@1r2L@1r9006S"},
-      {9007, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)", "@1r1L@1r2L"},
+      {9007, "", "@1r1L@1r2L"},  // "": the null write's
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.relay);
@@ -336,7 +342,8 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
     ASSERT_TRUE(report);
     HWND box = drv::child_by_id(report, kReportBox);
     std::string shown = drv::text(box);
-    EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(k.first))) << shown;
+    const std::string pattern = k.first.empty() ? NullWriteFault(d.c.process) : k.first;
+    EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(pattern))) << shown;
     // The second report, from the drill's timer, replaces the file. Watched without opening the
     // file: an open of ours at the wrong moment would make the program's own write fail.
     const std::string log = d.folder + "\\Error.log";
@@ -378,7 +385,7 @@ TEST(FaultReport, AnExceptionLeavingTheReportOfAHardwareFaultEndsNothingButThePr
     d.c.process.kill();
   }
   std::string text = ReportOnDisk(d.folder);
-  EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(R"(Error WINDOWS/5  Access violation .*)"))) << text;
+  EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(NullWriteFault(d.c.process)))) << text;
   EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
 }
 
