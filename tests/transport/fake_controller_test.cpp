@@ -157,6 +157,19 @@ TEST_F(FakeControllerTest, ClearEndsAndForgetsConnectionsAndScripts) {
   EXPECT_EQ(fake.received(1).bytes, "@1r1S");
 }
 
+// A connection the client made just before a clear (the last test's, when the next one's set-up
+// clears) is forgotten too, even when the fake had not accepted it yet: the next is connection 1.
+TEST_F(FakeControllerTest, ClearForgetsConnectionsMadeJustBeforeIt) {
+  for (int i = 0; i < 50; ++i) {
+    Socket s = connect();
+    fake.clear();
+  }
+  Socket s = connect();
+  ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
+  EXPECT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1S");
+  EXPECT_EQ(fake.connections(), 1);
+}
+
 TEST_F(FakeControllerTest, BadRequestsAreRefused) {
   for (const char* behaviour : {"sometimes: send 41", "each S: send 4", "each S: send zz", "bytes x: close",
                                 "cmd 0: close", "accept close", "accept: jump", "accept: trickle 3"}) {

@@ -16,7 +16,8 @@
 //   received N         ok STATE HEX: connection N (from 1), all bytes it received so far ("-" for none)
 //   wait N BYTES MS    as received, once connection N exists and has received BYTES bytes, or MS passed
 //   waitclosed N MS    ok STATE, once connection N is no longer open, or MS passed
-//   clear              ends and forgets every device connection, empties the queue, default silent
+//   clear              ends and forgets every device connection (also one made and not accepted
+//                      yet), empties the queue, default silent
 //   refusedport        ok P: a port of 127.0.0.1 that refuses connections (bound, not listening)
 //   stalledport        ok P: a port whose listener never accepts and has its backlog full, so a
 //                      connect to it is never answered
@@ -42,6 +43,7 @@
 //   e.g. "each S: send 4142"   "accept: close"   "cmd 3: reset"   "each S: send 41, sleep 300, send 42"
 //        "cmd 3: flood 1048576"   "each S: trickle 4 1000"
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -100,6 +102,12 @@ Behaviour fallback;
 int refused_port = 0;
 int stalled_port = 0;
 int small_port = 0;
+
+// Held from a device connection's accept to its numbering, and by clear. A connection the kernel
+// completed before a clear was asked for is one the clear forgets, even when this process had not
+// accepted it yet (a test's set-up clears just after the last test's client connected and closed).
+std::mutex accepting;
+std::vector<int> device_listeners;  // non-blocking
 
 std::mutex log_mu;
 FILE* log_file = stdout;
@@ -381,11 +389,15 @@ void serve_device(std::shared_ptr<Conn> conn) {
 
 void accept_devices(int fd) {
   for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    poll(&ready, 1, -1);
+    std::lock_guard<std::mutex> numbering(accepting);
     sockaddr_in peer{};
     socklen_t n = sizeof peer;
     int s = accept(fd, reinterpret_cast<sockaddr*>(&peer), &n);
     if (s < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // Taken by a clear in between (EAGAIN), or a real failure: then do not spin.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
     auto c = std::make_shared<Conn>();
@@ -438,6 +450,13 @@ std::string answer(const std::string& line) {
   }
   if (word == "clear") {
     {
+      std::lock_guard<std::mutex> numbering(accepting);
+      for (int fd : device_listeners) {
+        for (int s; (s = accept(fd, nullptr, nullptr)) >= 0;) {
+          log(0, "clear: ended a connection made before it and not accepted yet");
+          close(s);
+        }
+      }
       std::lock_guard<std::mutex> lock(mu);
       for (auto& c : conns) {
         c->forgotten = true;
@@ -582,6 +601,10 @@ int main(int argc, char** argv) {
   if (device_fd < 0 || control_fd < 0 || refused_fd < 0 || small_fd < 0) {
     std::perror("fake_controller: cannot listen on 127.0.0.1");
     return 1;
+  }
+  for (int fd : {device_fd, small_fd}) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    device_listeners.push_back(fd);
   }
   refused_port = port_of(refused_fd);
   stalled_port = make_stalled_port();
