@@ -98,10 +98,18 @@ Process Process::launch(const std::string& exe, const std::string& args, const s
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &info)) {
-    fail("could not start " + command + " (error " + std::to_string(GetLastError()) + ")");
-    return {};
+  // Wine's process creation now and then fails with ERROR_INTERNAL_ERROR on a loaded machine (the
+  // new process ended before its start was done); nothing of it is left running, so try again.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       cwd.empty() ? nullptr : cwd.c_str(), &startup, &info))
+      break;
+    DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      fail("could not start " + command + " (error " + std::to_string(error) + ")");
+      return {};
+    }
+    Sleep(500);
   }
   CloseHandle(info.hThread);
   Process p;
