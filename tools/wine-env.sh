@@ -155,9 +155,10 @@ stop_all() {
 }
 
 # For a script that starts them and then waits: stop_all however it ends (exit, error, Ctrl+C
-# or SIGTERM, the last two with status 130).
+# or SIGTERM, the last two with status 130). A second Ctrl+C while it stops them would end the
+# shell half-way and leave the fake controller holding its port, so the stopping ignores it.
 stop_all_on_exit() {
-  trap stop_all EXIT
+  trap 'trap "" INT TERM; stop_all' EXIT
   trap 'exit 130' INT TERM
 }
 
