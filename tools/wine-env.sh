@@ -1,4 +1,5 @@
-# Sourced by the test and run scripts: a display and a Wine prefix of our own.
+# Sourced by ./run, ./bench and tools/run-tests.sh: a display, a Wine prefix and a fake controller
+# of their own, their clean-up, and the check of the DLLs a Windows program imports.
 # Needs $root (the checkout) set by the caller.
 
 WINE=/usr/lib/wine/wine64
