@@ -194,12 +194,11 @@ if ls "$root"/build/windows-x64/bin/*_tests.exe >/dev/null 2>&1; then
 fi
 
 # Windows x86: every program must be a PE32 image importing only Windows' own DLLs.
-allowed='^(kernel32|user32|gdi32|comctl32|wsock32|msvcrt|advapi32|shell32|ole32|uxtheme|comdlg32)\.dll$'
 check_pe32() {
   file -b "$1" | grep -q '^PE32 executable' || { echo "not a PE32 image: $(file -b "$1")"; return 1; }
   local dll bad=0
-  for dll in $(i686-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {print tolower($3)}'); do
-    echo "$dll" | grep -Eq "$allowed" || { echo "imports $dll"; bad=1; }
+  for dll in $(imported_dlls "$1"); do
+    windows_own_dll "$dll" || { echo "imports $dll"; bad=1; }
   done
   return $bad
 }

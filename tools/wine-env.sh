@@ -1,4 +1,5 @@
-# Sourced by the test and run scripts: a display and a Wine prefix of our own.
+# Sourced by ./run, ./bench and tools/run-tests.sh: a display, a Wine prefix and a fake controller
+# of their own, their clean-up, and the check of the DLLs a Windows program imports.
 # Needs $root (the checkout) set by the caller.
 
 WINE=/usr/lib/wine/wine64
@@ -105,6 +106,17 @@ stop_wine() {
   true
 }
 
+# $1 as WINEPREFIX, made with make_prefix on the first call only, so that later runs start fast.
+# The mark $1/$2 tells a finished prefix from an interrupted one.
+use_prefix_made_once() {
+  export WINEPREFIX=$1
+  if [ ! -e "$WINEPREFIX/$2" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX (first run only)..."
+    make_prefix "$WINEPREFIX"
+    touch "$WINEPREFIX/$2"
+  fi
+}
+
 # Starts the fake controller: $1 device port (0: any free one), $2 log file.
 # Sets FAKE_PID, FAKE_CONTROLLER_PORT and FAKE_CONTROLLER_CONTROL (the port tests script it on).
 start_fake_controller() {
@@ -133,4 +145,33 @@ stop_fake_controller() {
   [ -n "${FAKE_PID:-}" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
   FAKE_PID=
   true
+}
+
+# Everything the functions above started: Wine's server of $WINEPREFIX, the fake controller, Xvfb.
+stop_all() {
+  set +e
+  stop_wine
+  stop_fake_controller
+  stop_display
+}
+
+# For a script that starts them and then waits: stop_all however it ends (exit, error, Ctrl+C
+# or SIGTERM, the last two with status 130). A second Ctrl+C while it stops them would end the
+# shell half-way and leave the fake controller holding its port, so the stopping ignores it.
+stop_all_on_exit() {
+  trap 'trap "" INT TERM; stop_all' EXIT
+  trap 'exit 130' INT TERM
+}
+
+# Windows' own DLLs, the only ones a program of ours may import (lower case).
+WINDOWS_OWN_DLLS='^(kernel32|user32|gdi32|comctl32|wsock32|msvcrt|advapi32|shell32|ole32|uxtheme|comdlg32)\.dll$'
+
+# The DLLs that the Windows program $1 (x64 or x86) imports, lower case, one a line, in the order
+# of its import table.
+imported_dlls() {
+  x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {print tolower($3)}'
+}
+
+windows_own_dll() {
+  grep -Eq "$WINDOWS_OWN_DLLS" <<<"$1"
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The tests' client of the fake relay controller (tools/fake_controller), over its control port
-// $FAKE_CONTROLLER_CONTROL on 127.0.0.1. Starts the platform's socket layer for itself, so the
-// transport's start count under test is never touched; the layer's own count on Windows keeps
-// this client's socket alive across the transport's stops.
+// The tests' client of the fake relay controller (tools/fake_controller, whose README.md has the
+// protocol), over its control port $FAKE_CONTROLLER_CONTROL on 127.0.0.1. Starts the platform's
+// socket layer for itself, so the transport's start count under test is never touched; the
+// layer's own count on Windows keeps this client's socket alive across the transport's stops.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

@@ -1,5 +1,6 @@
 #pragma once
-// What a device connection of the fake controller does: rules "TRIGGER: ACTION, ...", ';' between.
+// What a device connection of the fake controller does: its rules, read from the text that
+// README.md beside this file describes.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -1,47 +1,6 @@
 // Fake relay controller for the tests: listens on 127.0.0.1 only, records every byte each device
-// connection brings and plays a scripted behaviour per connection.
-//
-//   fake_controller --port P --control C [--log FILE] [--ready FILE]
-//
-// P is the device port the console connects to, C the control port the tests script it on;
-// 0 picks a free port. Once both listen, FILE of --ready is written (atomically) as
-// "device <port>\ncontrol <port>\n". The log (stdout without --log) has one timestamped line per
-// event: connection number, accept, bytes received (hex and printable), bytes sent, closes, resets.
-//
-// Control protocol: one request line, one reply line ("ok ..." or "err <reason>"), as many
-// requests per control connection as wanted.
-//   script B           queue behaviour B for the next device connection accepted (first in, first out)
-//   default B          behaviour for connections when the queue is empty (at start and after clear: silent)
-//   conns              ok N: device connections accepted so far
-//   received N         ok STATE HEX: connection N (from 1), all bytes it received so far ("-" for none)
-//   wait N BYTES MS    as received, once connection N exists and has received BYTES bytes, or MS passed
-//   waitclosed N MS    ok STATE, once connection N is no longer open, or MS passed
-//   clear              ends and forgets every device connection (also one made and not accepted
-//                      yet), empties the queue, default silent
-//   refusedport        ok P: a port of 127.0.0.1 that refuses connections (bound, not listening)
-//   stalledport        ok P: a port whose listener never accepts and has its backlog full, so a
-//                      connect to it is never answered
-//   smallport          ok P: a second device port, whose connections advertise the smallest receive
-//                      window and segment size the system allows (as a small embedded controller)
-//   resume N           ok: connection N, stopped by noread (waited for up to 5 s), reads again
-// STATE is open, closed (the peer closed: end of stream) or reset (a reset, from the peer or by
-// the reset action). After noread the connection is no longer watched and stays open until resumed.
-//
-// Behaviour: rules separated by ';', each "TRIGGER: ACTION[, ACTION...]"; "silent" or nothing = no rule.
-//   triggers: accept | bytes K (received total reaches K) | chunk K (after the K-th received chunk)
-//             | cmd K (after the K-th complete command) | each S (after every command with letter S)
-//   actions:  send HEX | sleep MS | close (sends end of stream; what the peer still sends is read
-//             and recorded until it closes too) | reset (SO_LINGER 0, close) | noread (stop reading
-//             until a resume) | flood N (N bytes 'a'..'z' repeating) | trickle N MS (the same
-//             bytes, one at a time, MS apart)
-// While a flood or a trickle runs, what the peer sends is still read and recorded; the rules it
-// triggers run once the running rules are done.
-// A command is "@1r", digits or minus signs, one letter, found in the stream however TCP splits it.
-// Within one received chunk: command rules fire first (per command, rules in written order), then
-// bytes rules, then chunk rules. Actions run on the connection's own thread, in order.
-// "accept: reset" may reach the client before its connect has seen its own end, and so fail it.
-//   e.g. "each S: send 4142"   "accept: close"   "cmd 3: reset"   "each S: send 41, sleep 300, send 42"
-//        "cmd 3: flood 1048576"   "each S: trickle 4 1000"
+// connection brings and plays a scripted behaviour per connection. Its command line, control
+// protocol and behaviours are described once, in README.md beside this file.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
