@@ -1,12 +1,13 @@
-// The closing rules on a modal dialog with the main window's close settings (kit_demo):
-// exit check NOSAIDAF4, Enter moves the focus, no exit on Enter or Esc, closable.
+// The kit's closing of a modal dialog run with real input (kit_demo): each way of asking for the
+// close goes through the dialog's exit check, which refuses while "Manter aberto" is checked.
+// The console's own rules (its F4 check, Esc and Enter closing nothing) are its scenarios'.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/kit/demo.h"
 
 namespace {
-
-// Keys held with drv::key_down are released by the driver when a test ends.
 
 constexpr int kExitWait = 5000;
 
@@ -17,44 +18,49 @@ void ExpectOpen(const demo::Demo& d) {
   EXPECT_TRUE(d.process.running());
 }
 
-TEST(Closing, F4HeldRefusesTheProgramCloseAndTheSameRequestClosesOnceF4IsUp) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  drv::key_down(VK_F4);
+// Clicks "Manter aberto" until it shows `checked`; false when it does not.
+bool SetKeepOpen(const demo::Demo& d, bool checked) {
+  HWND box = d.control(demo::kKeepOpen);
+  drv::click(box);
+  bool shown = drv::wait_until([&] { return (SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == checked; });
   drv::settle(d.main);
-  drv::click(d.control(demo::kFechar));
-  ExpectOpen(d);
-  drv::screenshot("refused-close");
-  drv::key_up(VK_F4);
-  drv::settle(d.main);
-  drv::click(d.control(demo::kFechar));
-  EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+  return shown;
 }
 
-TEST(Closing, AltF4DoesNotClose) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  drv::chord({VK_MENU, VK_F4});
-  ExpectOpen(d);
-  drv::chord({VK_MENU, VK_F4});  // and again, F4 released at once
-  ExpectOpen(d);
-}
-
-TEST(Closing, EscOnAnyControlChangesNothing) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  // Tab order: the field, then the three buttons; the label takes no focus.
-  for (int id : {demo::kField, demo::kConectar, demo::kFechar, demo::kFalha}) {
-    SCOPED_TRACE(id);
-    ASSERT_TRUE(drv::wait_focus(d.control(id)));
-    drv::tap(VK_ESCAPE);
+TEST(Closing, EveryWayOfAskingGoesThroughTheExitCheckWhichRefusesAndThenAllows) {
+  struct Way {
+    const char* what;
+    std::function<void(const demo::Demo&)> ask;
+  };
+  auto post = [](UINT message, WPARAM wparam) {
+    return [=](const demo::Demo& d) { PostMessageA(d.main, message, wparam, 0); };
+  };
+  const Way ways[] = {
+      {"the program's own close (Fechar)", [](const demo::Demo& d) { drv::click(d.control(demo::kFechar)); }},
+      {"Esc", [](const demo::Demo&) { drv::tap(VK_ESCAPE); }},
+      {"Alt+F4",
+       [](const demo::Demo&) {
+         drv::chord({VK_MENU, VK_F4});
+       }},
+      {"close message", post(WM_CLOSE, 0)},
+      {"system close command", post(WM_SYSCOMMAND, SC_CLOSE)},
+      {"cancel command", post(WM_COMMAND, IDCANCEL)},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    demo::Demo d = demo::Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(SetKeepOpen(d, true));
+    way.ask(d);
     ExpectOpen(d);
-    EXPECT_EQ(drv::focus_of(d.main), d.control(id));
-    EXPECT_EQ(drv::text(d.control(demo::kField)), "@S");
-    drv::tap(VK_TAB);
+    if (&way == &ways[0]) drv::screenshot("refused-close");
+    ASSERT_TRUE(SetKeepOpen(d, false));
+    way.ask(d);
+    EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
   }
 }
 
+// With no control of the OK id, Enter never asks for the close.
 TEST(Closing, EnterMovesTheFocusOnAndDoesNotClose) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
@@ -64,42 +70,12 @@ TEST(Closing, EnterMovesTheFocusOnAndDoesNotClose) {
   ExpectOpen(d);
 }
 
-TEST(Closing, RequestsFromOutsideCloseWithEscAndF4Up) {
-  struct Case {
-    const char* what;
-    UINT message;
-    WPARAM wparam;
-  };
-  const Case cases[] = {
-      {"cancel command", WM_COMMAND, IDCANCEL},
-      {"close message", WM_CLOSE, 0},
-      {"system close command", WM_SYSCOMMAND, SC_CLOSE},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    demo::Demo d = demo::Start();
-    ASSERT_TRUE(d.main);
-    PostMessageA(d.main, c.message, c.wparam, 0);
-    EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
-  }
-}
-
-TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  drv::key_down(VK_F4);
-  drv::settle(d.main);
-  PostMessageA(d.main, WM_CLOSE, 0, 0);
-  ExpectOpen(d);
-}
-
 // A fault in an action reaches the default fault hook, whose quit request ends the modal run
-// without asking the exit check: F4 is held throughout.
+// without asking the exit check, which would refuse.
 TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  drv::key_down(VK_F4);
-  drv::settle(d.main);
+  ASSERT_TRUE(SetKeepOpen(d, true));
   drv::click(d.control(demo::kFalha));
   EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
 }

@@ -8,7 +8,7 @@
 namespace demo {
 
 // kit_demo's controls, in creation order, and the busy notice's label.
-enum : int { kLabel = 34000, kField, kConectar, kFechar, kFalha };
+enum : int { kLabel = 34000, kField, kConectar, kFechar, kFalha, kKeepOpen };
 inline constexpr int kNoticeLabel = 34000;
 inline const std::string kTitle = "Kit demo";
 inline const std::string kNoticeTitle = "Processando...";

@@ -1,6 +1,6 @@
-// A small program of the kit that the kit scenarios drive: a modal dialog with the main window's
-// close settings, a label, a field and buttons, one of which shows the busy notice around a
-// deliberate 2-second block.
+// A small program of the kit that the kit scenarios drive: a modal dialog with a label, a field,
+// buttons (one shows the busy notice around a deliberate 2-second block) and a check box that
+// its exit check reads: every close is refused while "Manter aberto" is checked.
 //
 // Options: --then-msginfo  shows MSGINFO("Conectado") after FIM_RUN
 //          --twice         calls FIM_RUN twice
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/busy_notice.h"
-#include "app/exit_check.h"
 #include "kit/dialog.h"
 #include "demo_button.h"
 #include "kit/font.h"
@@ -58,22 +57,25 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   std::string args = commandLine;
   Options options{args.find("--then-msginfo") != std::string::npos, args.find("--twice") != std::string::npos};
 
+  // The demo's own exit check, and Esc and Enter as the kit has them by default: Esc asks for the
+  // close, Enter only would with a control of the OK id, which the demo has not.
+  HControl* keepOpen = nullptr;
+  auto exitCheck = [&](HDialog&) { return SendMessageA(keepOpen->handle(), BM_GETCHECK, 0, 0) != BST_CHECKED; };
   std::shared_ptr<HDialog> dialog = HDialog::New({.style = WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER,
                                                   .width = 265,
                                                   .height = 150,
                                                   .title = "Kit demo",
                                                   .font = HFont::Add("", 0, -13, 400),
-                                                  .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                                                  .bDestroy = exitCheck,
                                                   .enterMovesFocus = true,
                                                   .icon = HIcon::AddResource(1001),
-                                                  .lExitOnEnter = false,
-                                                  .lExitOnEsc = false,
                                                   .lClosable = true});
   HStatic::New({.x = 15, .y = 23, .width = 100, .height = 22, .text = "Rel\xE9:"})->Name("oLabel1");
   DemoEdit::New(90, 20, "@S");
   DemoButton::New(15, 60, "&Conectar", [&] { Connect(options); });
   DemoButton::New(125, 60, "&Fechar", [&] { dialog->Close(); });
   DemoButton::New(15, 100, "Fa&lha", [] { throw std::runtime_error("deliberate fault"); });
+  keepOpen = DemoButton::New(125, 100, "Manter aberto", {}, BS_AUTOCHECKBOX, 120);
   dialog->Activate(false);
   return static_cast<int>(HDialog::aDialogs().size());
 }

@@ -145,10 +145,8 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
 TEST(RelayTest, ABoxOpenedWhileAnotherProgramIsActiveIsOwnedByTheMainWindow) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  drv::Process other = drv::Process::launch("driver_target");
-  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
-  ASSERT_TRUE(other_main);
-  ASSERT_TRUE(drv::activate(other_main));
+  ui::OtherProgram other = ui::BringOtherProgramToFront();
+  ASSERT_TRUE(other.main);
   drv::settle(c.main);
   EXPECT_EQ(drv::active_of(c.main), nullptr);
   HWND testar = c.control(ui::kTestar);

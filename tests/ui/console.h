@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
+#include "tests/programs/driver_target.h"
 #include "tests/support/fake_controller.h"
 
 namespace ui {
@@ -46,6 +47,20 @@ inline Console Start(const std::string& exe = "relaytest.exe", const std::string
   c.main = drv::wait_window(c.process.pid(), kTitle, "#32770");
   if (c.main) drv::activate(c.main);
   return c;
+}
+
+// Another program in front of the console: driver_target started and activated, which takes the
+// activation and the keyboard from the console. It runs as long as the value is kept; `main` is
+// null when its window did not come or did not become active.
+struct OtherProgram {
+  drv::Process process;
+  HWND main = nullptr;
+};
+inline OtherProgram BringOtherProgramToFront() {
+  OtherProgram other{drv::Process::launch("driver_target")};
+  other.main = drv::wait_window(other.process.pid(), driver_target::kTitle);
+  if (other.main && !drv::activate(other.main)) other.main = nullptr;
+  return other;
 }
 
 // The message box the program shows next: its text, after which it is dismissed as an operator

@@ -95,6 +95,12 @@ struct Drill {
     return true;
   }
   HWND Report() const { return WaitReport(c); }
+  // Esc on `report`, as an operator closes it: the window goes, then the program ends with status 0.
+  void EscAndExpectExit(HWND report) {
+    drv::tap(VK_ESCAPE);
+    EXPECT_TRUE(drv::wait_gone(report));
+    EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+  }
 };
 
 // The report as the file holds it, without its final 0x1A, which is checked here.
@@ -362,9 +368,7 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
     std::vector<HWND> windows = drv::top_windows(d.c.process.pid());
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::text(w) == "Error.log"; }), 1);
     EXPECT_TRUE(d.c.process.running());
-    drv::tap(VK_ESCAPE);
-    EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+    d.EscAndExpectExit(report);
     EXPECT_EQ(d.fake.received(1).bytes, k.sent);
   }
 }
@@ -399,10 +403,8 @@ TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWind
   ASSERT_TRUE(drv::wait_focus(d.c.control(ui::kRele)));
   drv::type("9002");
   drv::settle(d.c.main);
-  drv::Process other = drv::Process::launch("driver_target");
-  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
-  ASSERT_TRUE(other_main);
-  ASSERT_TRUE(drv::activate(other_main));
+  ui::OtherProgram other = ui::BringOtherProgramToFront();
+  ASSERT_TRUE(other.main);
   drv::settle(d.c.main);
   EXPECT_EQ(drv::active_of(d.c.main), nullptr);
   HWND testar = d.c.control(ui::kTestar);
@@ -412,9 +414,7 @@ TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWind
   EXPECT_EQ(drv::owner(report), d.c.main);
   EXPECT_FALSE(drv::enabled(d.c.main));
   ASSERT_TRUE(drv::activate(report));
-  drv::tap(VK_ESCAPE);
-  EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  d.EscAndExpectExit(report);
   EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
 }
 
@@ -459,9 +459,7 @@ TEST(FaultReport, TheDateAndTimeAreThePlatformsLocalTimeWhateverTZSays) {
   shown.wSecond = static_cast<WORD>(second);
   EXPECT_LE(seconds(before), seconds(shown)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
   EXPECT_LE(seconds(shown), seconds(after)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
-  drv::tap(VK_ESCAPE);
-  EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  d.EscAndExpectExit(report);
 }
 
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
@@ -492,9 +490,7 @@ TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
   HWND report = d.Report();
   ASSERT_TRUE(report);
   EXPECT_EQ(Lines(drv::text(drv::child_by_id(report, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
-  drv::tap(VK_ESCAPE);
-  EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  d.EscAndExpectExit(report);
   CloseHandle(held);
   EXPECT_EQ(ReadFile(log), std::optional<std::string>("old"));
 }

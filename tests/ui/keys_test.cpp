@@ -78,24 +78,20 @@ TEST(Keys, ALetterHeldOnAButtonPressesNothingOnceTheFocusHasLeftIt) {
        }},
       {"another program taking the foreground",
        [](const Console& c) {
-         drv::Process other = drv::Process::launch("driver_target");
-         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
-         ASSERT_TRUE(other_main);
-         ASSERT_TRUE(drv::activate(other_main));
+         ui::OtherProgram other = ui::BringOtherProgramToFront();
+         ASSERT_TRUE(other.main);
          drv::key_up('T');
-         drv::settle(other_main);
+         drv::settle(other.main);
          ASSERT_TRUE(drv::activate(c.main));
          drv::settle(c.main);
        }},
       {"a switch to another program and back, the letter released after it",
        [](const Console& c) {
-         drv::Process other = drv::Process::launch("driver_target");
-         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
-         ASSERT_TRUE(other_main);
-         ASSERT_TRUE(drv::activate(other_main));
+         ui::OtherProgram other = ui::BringOtherProgramToFront();
+         ASSERT_TRUE(other.main);
          drv::key_up('T');
          drv::key_down('T');  // pressed again in the other program
-         drv::settle(other_main);
+         drv::settle(other.main);
          ASSERT_TRUE(drv::activate(c.main));
          ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
          drv::key_up('T');
