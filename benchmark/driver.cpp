@@ -103,7 +103,7 @@ SOCKET RawConnect() {
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  peer.sin_port = htons(FakeController::device_port());
+  peer.sin_port = htons(FakeController::DevicePort());
   peer.sin_addr.s_addr = inet_addr("127.0.0.1");
   Require(s != INVALID_SOCKET && connect(s, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0,
           "raw connect to the fake controller failed (error " + std::to_string(WSAGetLastError()) + ")");
@@ -147,16 +147,16 @@ double RawConnectAndSend() {
 // activates a window can lose the button's capture to a late activation of another window.
 void Press(HWND control, HWND window) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    Require(drv::activate(window), "could not activate the window");
-    drv::mouse_down(drv::center(control));
-    drv::settle(window);
+    Require(drv::Activate(window), "could not activate the window");
+    drv::MouseDown(drv::Center(control));
+    drv::Settle(window);
     DWORD_PTR state = 0;
     if (SendMessageTimeoutA(control, BM_GETSTATE, 0, 0, SMTO_NORMAL, 5000, &state) && (state & BST_PUSHED)) return;
-    RECT client = drv::client_rect_screen(window);  // the dialog's own background: no button there
-    drv::mouse_up(POINT{client.left + 2, client.top + 2});
-    drv::settle(window);
+    RECT client = drv::ClientRectScreen(window);  // the dialog's own background: no button there
+    drv::MouseUp(POINT{client.left + 2, client.top + 2});
+    drv::Settle(window);
   }
-  Require(false, "the button did not stay pushed: " + drv::describe(control));
+  Require(false, "the button did not stay pushed: " + drv::Describe(control));
 }
 
 // The release at `at`, one event. Where it lands is said again: Wine may still move the pointer
@@ -176,7 +176,7 @@ void Release(POINT at) {
 double Click(HWND control, HWND window) {
   Press(control, window);
   double start = Now();
-  Release(drv::center(control));
+  Release(drv::Center(control));
   return start;
 }
 
@@ -205,7 +205,7 @@ double WhenTestShown(HWND box, int relay) {
     if (text.rfind(head, 0) == 0 && text.size() == head.size() + 8) return Now();
     if (text.rfind(first, 0) == 0) ++midway;
   }
-  drv::fail("the relay test's lines did not come; the last text: \"" + text + "\"");
+  drv::Fail("the relay test's lines did not come; the last text: \"" + text + "\"");
   Require(false, "no relay test lines");
   return 0;
 }
@@ -232,7 +232,7 @@ double WhenBox(DWORD thread, HWND& box) {
     if ((box = FindBox(thread))) return Now();
     Pause(0.1);
   }
-  drv::fail("no message box came");
+  drv::Fail("no message box came");
   Require(false, "no message box");
   return 0;
 }
@@ -242,14 +242,14 @@ struct Program {
   HWND window = nullptr;
   double startMs = 0;
   DWORD thread() const { return GetWindowThreadProcessId(window, nullptr); }
-  HWND control(int id) const { return drv::child_by_id(window, id); }
+  HWND control(int id) const { return drv::ChildById(window, id); }
 };
 
 // Starts `path` and waits until its dialog `title` is ready for input (see the top of the file).
 Program StartReady(const std::string& path, const std::string& title, const std::string& args = "") {
   Program p;
   double start = Now();
-  p.process = drv::Process::launch(path, args);
+  p.process = drv::Process::Launch(path, args);
   Require(p.process.pid() != 0, "could not start " + path);
   double deadline = start + deadline_ms;
   auto poll = [&](const std::function<bool()>& cond, const char* what) {
@@ -258,8 +258,8 @@ Program StartReady(const std::string& path, const std::string& title, const std:
       Sleep(1);
     }
   };
-  poll([&] { return (p.window = drv::find_window(p.process.pid(), title, "#32770")) != nullptr; }, "no window");
-  poll([&] { return GetForegroundWindow() == p.window && drv::active_of(p.window) == p.window; }, "not active");
+  poll([&] { return (p.window = drv::FindTopWindow(p.process.pid(), title, "#32770")) != nullptr; }, "no window");
+  poll([&] { return GetForegroundWindow() == p.window && drv::ActiveOf(p.window) == p.window; }, "not active");
   RedrawWindow(p.window, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
   poll([&] { return !GetUpdateRect(p.window, nullptr, FALSE); }, "no repaint");
   p.startMs = Now() - start;
@@ -268,18 +268,18 @@ Program StartReady(const std::string& path, const std::string& title, const std:
 
 // The message box `text` of the program, then dismissed.
 void Expect(const Program& p, const std::string& text) {
-  HWND box = drv::wait_message_box(p.process.pid());
-  Require(box && drv::message_text(box) == text, "no message box \"" + text + "\"");
-  drv::dismiss(box);
+  HWND box = drv::WaitMessageBox(p.process.pid());
+  Require(box && drv::MessageText(box) == text, "no message box \"" + text + "\"");
+  drv::Dismiss(box);
 }
 
 // Dismisses the box just found, which must say `text`, then disconnects with `disconnect`.
 void DismissAndDisconnect(const Program& p, HWND box, const std::string& text, int disconnect, int port) {
-  Require(drv::message_text(box) == text, "the message box does not say \"" + text + "\"");
-  drv::dismiss(box);
-  drv::click(p.control(disconnect));
+  Require(drv::MessageText(box) == text, "the message box does not say \"" + text + "\"");
+  drv::Dismiss(box);
+  drv::Click(p.control(disconnect));
   Expect(p, "Desconectado");
-  Require(drv::wait_until([&] { return drv::enabled(p.control(port)); }), "the port field stayed disabled");
+  Require(drv::WaitUntil([&] { return drv::Enabled(p.control(port)); }), "the port field stayed disabled");
 }
 
 // Wine's theme for the programs started from now on (uxtheme reads it when a process starts): the
@@ -298,16 +298,16 @@ void SetTheme(bool on) {
 // numeric field empties itself at the first digit after a click; a platform field needs the old
 // digit taken away first.
 void TypeRelay(HWND field, HWND window, int relay, bool emptiesItself) {
-  drv::activate(window);
-  drv::click(field);
-  drv::wait_focus(field);
+  drv::Activate(window);
+  drv::Click(field);
+  drv::WaitFocus(field);
   if (!emptiesItself) {
-    drv::tap(VK_END);
-    drv::tap(VK_BACK);
+    drv::Tap(VK_END);
+    drv::Tap(VK_BACK);
   }
-  drv::type(std::to_string(relay));
-  drv::settle(window);
-  std::string shown = drv::text(field);
+  drv::Type(std::to_string(relay));
+  drv::Settle(window);
+  std::string shown = drv::Text(field);
   shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
   Require(shown == std::to_string(relay), "the relay field shows \"" + shown + "\"");
 }
@@ -323,11 +323,11 @@ struct Paths {
 void MeasureStart(Series& s, int reps, const Paths& paths, const std::string& tag = "") {
   for (int i = -kWarmUp; i < reps; ++i) {
     Program c = StartReady(paths.console, ui::kTitle);
-    c.process.kill();
-    Program p = StartReady(paths.plain, plain::kTitle, std::to_string(FakeController::device_port()));
-    p.process.kill();
+    c.process.Kill();
+    Program p = StartReady(paths.plain, plain::kTitle, std::to_string(FakeController::DevicePort()));
+    p.process.Kill();
     Program r = StartReady(paths.reference, reference::kTitle);
-    r.process.kill();
+    r.process.Kill();
     if (i < 0) continue;
     s[tag + "start console"].push_back(c.startMs);
     s[tag + "start plain"].push_back(p.startMs);
@@ -339,9 +339,9 @@ void MeasureStart(Series& s, int reps, const Paths& paths, const std::string& ta
 // `tag` in front.
 void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::string& tag, bool connects = true) {
   FakeController fake;
-  fake.clear();
-  fake.set_default("each S: send 4f4b");
-  std::string port = std::to_string(FakeController::device_port());
+  fake.Clear();
+  fake.SetDefault("each S: send 4f4b");
+  std::string port = std::to_string(FakeController::DevicePort());
 
   Program ref = StartReady(paths.reference, reference::kTitle);
   Program pl = StartReady(paths.plain, plain::kTitle, port);
@@ -350,10 +350,10 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
   con.process = drv::Process();
   HWND results = c.control(ui::kRetorno);
 
-  ui::TypePort(c, FakeController::device_port());
-  drv::click(c.control(ui::kConectar));
+  ui::TypePort(c, FakeController::DevicePort());
+  drv::Click(c.control(ui::kConectar));
   Require(ui::TakeMessage(c) == "Conectado", "the console did not connect");
-  drv::click(pl.control(plain::kConnect));
+  drv::Click(pl.control(plain::kConnect));
   Expect(pl, "Conectado");
   SOCKET raw = RawConnect();
 
@@ -406,10 +406,10 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
   closesocket(raw);
   if (!connects) return;
 
-  drv::click(c.control(ui::kDesconectar));
+  drv::Click(c.control(ui::kDesconectar));
   Require(ui::TakeMessage(c) == "Desconectado", "the console did not disconnect");
-  Require(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }), "the port field stayed disabled");
-  drv::click(pl.control(plain::kDisconnect));
+  Require(drv::WaitUntil([&] { return drv::Enabled(c.control(ui::kPorta)); }), "the port field stayed disabled");
+  drv::Click(pl.control(plain::kDisconnect));
   Expect(pl, "Desconectado");
 
   Program console{std::move(c.process), c.main};
@@ -427,7 +427,7 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
 
     start = Click(ref.control(reference::kNotice), ref.window);
     double refMs = WhenBox(ref.thread(), box) - start;
-    drv::dismiss(box);
+    drv::Dismiss(box);
 
     if (i < 0) continue;
     s[tag + "connect raw"].push_back(rawMs);

@@ -8,42 +8,42 @@ namespace {
 
 int start_count = 0;
 
-int clamp_length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+int ClampLength(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 }  // namespace
 
 void INETINIT() {
-  if (start_count++ == 0) sock::start();
+  if (start_count++ == 0) sock::Start();
 }
 
 void INETCLEANUP() {
   if (start_count == 0) return;
-  if (--start_count == 0) sock::stop();
+  if (--start_count == 0) sock::Stop();
 }
 
-int inet_start_count() { return start_count; }
+int InetStartCount() { return start_count; }
 
-std::optional<std::uint32_t> inet_address(std::string_view text) {
+std::optional<std::uint32_t> InetAddress(std::string_view text) {
   std::string dotted(kit::TrimTrailingBlanks(text));
   if (dotted.find('\0') != std::string::npos) return std::nullopt;
-  return sock::parse_dotted(dotted.c_str());
+  return sock::ParseDotted(dotted.c_str());
 }
 
 Connection::~Connection() {
-  if (has_socket()) release();
+  if (has_socket()) Release();
 }
 
-void Connection::set_error(int code, std::string text) {
+void Connection::SetError(int code, std::string text) {
   code_ = code;
   text_ = std::move(text);
 }
 
-void Connection::set_platform_error(int error) { set_error(error, sock::describe(error)); }
+void Connection::SetPlatformError(int error) { SetError(error, sock::Describe(error)); }
 
-int Connection::release() {
-  sock::shutdown_both(socket_);
-  int result = sock::close(socket_);
-  socket_ = sock::invalid;
+int Connection::Release() {
+  sock::ShutdownBoth(socket_);
+  int result = sock::Close(socket_);
+  socket_ = sock::kInvalid;
   return result;
 }
 
@@ -51,56 +51,55 @@ int INETERRORCODE(const Connection& connection) { return connection.error_code()
 
 Socket INETCONNECTIP(std::string_view address, long long port) {
   Socket c = std::make_unique<Connection>();
-  sock::handle s = sock::open_stream();
-  if (s == sock::invalid) {
-    c->set_platform_error(sock::last_error());
+  sock::Handle s = sock::OpenStream();
+  if (s == sock::kInvalid) {
+    c->SetPlatformError(sock::LastError());
     return c;
   }
   c->socket_ = s;
-  c->port_ = sock::to_network(static_cast<std::uint16_t>(port));
-  std::optional<std::uint32_t> peer = inet_address(address);
+  c->port_ = sock::ToNetwork(static_cast<std::uint16_t>(port));
+  std::optional<std::uint32_t> peer = InetAddress(address);
   c->address_ = peer.value_or(0xFFFFFFFFu);  // INADDR_NONE
   if (!peer) {
-    c->set_platform_error(sock::address_not_available());
+    c->SetPlatformError(sock::AddressNotAvailable());
   } else {
-    sock::set_keepalive(s);
-    sock::set_nonblocking(s, true);
-    if (sock::connect_to(s, *peer, c->port_) != 0) {
-      int error = sock::last_error();
-      if (sock::connect_under_way(error)) {
-        if (sock::wait_connected(s, inet_connect_wait_ms) != 1)
-          c->set_error(inet_connection_failed, "Connection failed");
+    sock::SetKeepalive(s);
+    sock::SetNonblocking(s, true);
+    if (sock::ConnectTo(s, *peer, c->port_) != 0) {
+      int error = sock::LastError();
+      if (sock::ConnectUnderWay(error)) {
+        if (sock::WaitConnected(s, kInetConnectWaitMs) != 1) c->SetError(kInetConnectionFailed, "Connection failed");
       } else if (error != 0) {
-        c->set_platform_error(error);
+        c->SetPlatformError(error);
       } else {  // a failure without a number must not read as success
-        c->set_error(inet_connection_failed, "Connection failed");
+        c->SetError(kInetConnectionFailed, "Connection failed");
       }
     }
-    sock::set_nonblocking(s, false);
+    sock::SetNonblocking(s, false);
   }
   // A failed attempt lets go of its socket now. On Windows the layer stop that follows a failed
   // connect frees the handle, and the next socket may get the same number: releasing the old
   // record later would then close the new connection.
-  if (c->code_ != 0) c->release();
+  if (c->code_ != 0) c->Release();
   return c;
 }
 
 int INETSEND(Connection* c, std::string_view text) {
   if (!c || !c->has_socket()) return -1;
-  c->set_error(0, {});
+  c->SetError(0, {});
   if (text.empty()) return -1;
-  if (sock::wait_writable(c->socket_, inet_send_wait_ms) != 1) {
-    c->set_error(inet_timeout, "Timeout");
+  if (sock::WaitWritable(c->socket_, kInetSendWaitMs) != 1) {
+    c->SetError(kInetTimeout, "Timeout");
     return -1;
   }
   // Non-blocking for the send itself: a text larger than the room left takes what fits
   // instead of blocking past the bound.
-  sock::set_nonblocking(c->socket_, true);
-  int sent = sock::send_some(c->socket_, text.data(), clamp_length(text.size()));
-  int error = sock::last_error();
-  sock::set_nonblocking(c->socket_, false);
+  sock::SetNonblocking(c->socket_, true);
+  int sent = sock::SendSome(c->socket_, text.data(), ClampLength(text.size()));
+  int error = sock::LastError();
+  sock::SetNonblocking(c->socket_, false);
   if (sent < 0) {
-    c->set_platform_error(error);
+    c->SetPlatformError(error);
     return -1;
   }
   return sent;
@@ -108,24 +107,24 @@ int INETSEND(Connection* c, std::string_view text) {
 
 int INETRECV(Connection* c, std::string& buffer) {
   if (!c || !c->has_socket()) return -1;
-  c->set_error(0, {});
+  c->SetError(0, {});
   // A receive of zero bytes would read as a closed peer; an empty buffer simply takes nothing.
   if (buffer.empty()) return 0;
-  if (sock::wait_readable(c->socket_, inet_recv_wait_ms) != 1) {
-    c->set_error(inet_timeout, "Timeout");
+  if (sock::WaitReadable(c->socket_, kInetRecvWaitMs) != 1) {
+    c->SetError(kInetTimeout, "Timeout");
     return 0;
   }
-  int received = sock::recv_some(c->socket_, buffer.data(), clamp_length(buffer.size()));
+  int received = sock::RecvSome(c->socket_, buffer.data(), ClampLength(buffer.size()));
   if (received > 0) return received;
   if (received == 0) {
-    c->set_error(inet_connection_closed, "Connection closed");
+    c->SetError(kInetConnectionClosed, "Connection closed");
     return 0;
   }
-  c->set_platform_error(sock::last_error());
+  c->SetPlatformError(sock::LastError());
   return -1;
 }
 
 int INETCLOSE(Connection* c) {
   if (!c || !c->has_socket()) return -1;
-  return c->release();
+  return c->Release();
 }

@@ -11,18 +11,18 @@
 
 // The transport's own codes, which INETERRORCODE gives with the texts named here; any other code
 // but 0 (success) is the platform's error number, with the platform's text.
-enum inet_code : int {
-  inet_connection_failed = 2,   // "Connection failed"
-  inet_timeout = -1,            // "Timeout"
-  inet_connection_closed = -2,  // "Connection closed"
+enum InetCode : int {
+  kInetConnectionFailed = 2,   // "Connection failed"
+  kInetTimeout = -1,           // "Timeout"
+  kInetConnectionClosed = -2,  // "Connection closed"
 };
 
 // Every wait ends after this long, so an unanswering controller never freezes the console for good.
-// Expired connect: inet_connection_failed. Expired send wait: -1 and inet_timeout. Expired
-// receive wait: 0 and inet_timeout.
-inline constexpr int inet_connect_wait_ms = 5000;
-inline constexpr int inet_send_wait_ms = 5000;
-inline constexpr int inet_recv_wait_ms = 5000;
+// Expired connect: kInetConnectionFailed. Expired send wait: -1 and kInetTimeout. Expired
+// receive wait: 0 and kInetTimeout.
+inline constexpr int kInetConnectWaitMs = 5000;
+inline constexpr int kInetSendWaitMs = 5000;
+inline constexpr int kInetRecvWaitMs = 5000;
 
 class Connection;
 using Socket = std::unique_ptr<Connection>;  // empty = no connection
@@ -45,7 +45,7 @@ class Connection {
   const std::string& error_text() const { return text_; }
   std::uint32_t peer_address() const { return address_; }  // network byte order
   std::uint16_t peer_port() const { return port_; }        // network byte order
-  bool has_socket() const { return socket_ != sock::invalid; }
+  bool has_socket() const { return socket_ != sock::kInvalid; }
 
  private:
   friend Socket INETCONNECTIP(std::string_view, long long);
@@ -53,11 +53,11 @@ class Connection {
   friend int INETRECV(Connection*, std::string&);
   friend int INETCLOSE(Connection*);
 
-  void set_error(int code, std::string text);
-  void set_platform_error(int error);
-  int release();
+  void SetError(int code, std::string text);
+  void SetPlatformError(int error);
+  int Release();
 
-  sock::handle socket_ = sock::invalid;
+  sock::Handle socket_ = sock::kInvalid;
   std::uint32_t address_ = 0;
   std::uint16_t port_ = 0;
   int code_ = 0;
@@ -69,8 +69,8 @@ int INETERRORCODE(const Connection& connection);
 // Process-wide start count, never below zero; the layer starts on 0 -> 1 and stops on 1 -> 0.
 void INETINIT();
 void INETCLEANUP();
-int inet_start_count();
+int InetStartCount();
 
 // The dotted text before any trailing blanks, by the platform's inet_addr rules; never a name
 // lookup. nullopt when there is no usable address (inet_addr's INADDR_NONE). Network byte order.
-std::optional<std::uint32_t> inet_address(std::string_view text);
+std::optional<std::uint32_t> InetAddress(std::string_view text);

@@ -7,12 +7,12 @@
 
 namespace {
 
-// Keys held with drv::key_down are released by the driver when a test ends.
+// Keys held with drv::KeyDown are released by the driver when a test ends.
 
 constexpr int kExitWait = 5000;
 constexpr int kBlockOver = 6000;  // the 2-second block and what follows it
 
-bool White(POINT p) { return drv::pixel(p) == RGB(255, 255, 255); }
+bool White(POINT p) { return drv::Pixel(p) == RGB(255, 255, 255); }
 
 // Dark pixels on the three middle rows of r (screen): where a line of black text shows.
 int DarkPixels(const RECT& r) {
@@ -20,7 +20,7 @@ int DarkPixels(const RECT& r) {
   int mid = (r.top + r.bottom) / 2;
   for (int y = mid - 1; y <= mid + 1; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      COLORREF c = drv::pixel({x, y});
+      COLORREF c = drv::Pixel({x, y});
       if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
     }
   return dark;
@@ -32,18 +32,18 @@ bool Above(HWND upper, HWND lower) {
   return false;
 }
 
-HWND WaitNotice(const demo::Demo& d) { return drv::wait_window(d.process.pid(), demo::kNoticeTitle, "#32770", 1500); }
+HWND WaitNotice(const demo::Demo& d) { return drv::WaitWindow(d.process.pid(), demo::kNoticeTitle, "#32770", 1500); }
 
 // Opens the notice; the demo is then inside its 2-second block.
 HWND OpenNotice(const demo::Demo& d) {
-  drv::click(d.control(demo::kConectar));
+  drv::Click(d.control(demo::kConectar));
   return WaitNotice(d);
 }
 
 // The same with F4 held from before the press.
 HWND OpenNoticeWithF4Held(const demo::Demo& d) {
-  drv::key_down(VK_F4);
-  drv::settle(d.main);
+  drv::KeyDown(VK_F4);
+  drv::Settle(d.main);
   return OpenNotice(d);
 }
 
@@ -53,25 +53,25 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   ASSERT_TRUE(d.main);
   HWND notice = OpenNotice(d);
   ASSERT_TRUE(notice);
-  HWND label = drv::child_by_id(notice, demo::kNoticeLabel);
+  HWND label = drv::ChildById(notice, demo::kNoticeLabel);
   ASSERT_TRUE(label);
-  RECT client = drv::client_rect_screen(notice);
-  RECT text = drv::window_rect(label);
-  bool painted = drv::wait_until(
+  RECT client = drv::ClientRectScreen(notice);
+  RECT text = drv::WindowRect(label);
+  bool painted = drv::WaitUntil(
       [&] {
         return IsWindow(notice) && White({client.left + 2, client.top + 2}) &&
                White({client.right - 3, client.bottom - 3}) && White({text.left - 3, text.top}) &&
                DarkPixels(text) >= 10;
       },
       1500);
-  drv::screenshot("busy-notice");
+  drv::Screenshot("busy-notice");
   // FIM_RUN follows the block at once: a notice still there means the screen was read inside it.
   bool blocked = IsWindow(notice);
   EXPECT_TRUE(painted) << "white area and text not on screen during the block; dark pixels: " << DarkPixels(text);
   EXPECT_TRUE(blocked) << "the block ended before the notice was seen painted";
 
-  EXPECT_EQ(drv::owner(notice), d.main);
-  EXPECT_EQ(drv::active_of(d.main), notice);
+  EXPECT_EQ(drv::Owner(notice), d.main);
+  EXPECT_EQ(drv::ActiveOf(d.main), notice);
   EXPECT_TRUE(Above(notice, d.main));
   LONG style = GetWindowLongA(notice, GWL_STYLE);
   EXPECT_EQ(style & kBusyNoticeStyle, kBusyNoticeStyle);
@@ -80,22 +80,22 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
 
   MONITORINFO monitor{sizeof monitor};
   GetMonitorInfoA(MonitorFromWindow(d.main, MONITOR_DEFAULTTONEAREST), &monitor);
-  RECT frame = drv::window_rect(notice);
+  RECT frame = drv::WindowRect(notice);
   EXPECT_NEAR(frame.left + frame.right, monitor.rcWork.left + monitor.rcWork.right, 1);
   EXPECT_NEAR(frame.top + frame.bottom, monitor.rcWork.top + monitor.rcWork.bottom, 1);
 
-  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(485));
-  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(60));
+  EXPECT_EQ(demo::Width(client), drv::TemplatePixelsX(485));
+  EXPECT_EQ(demo::Height(client), drv::TemplatePixelsY(60));
   RECT placed = demo::RectInClient(label, notice);
   EXPECT_EQ(placed.left, 45);
   EXPECT_EQ(placed.top, 26);
   RecordProperty("notice_client", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
 
   EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver)) << "FIM_RUN did not close the notice";
-  drv::settle(d.main);
+  drv::Settle(d.main);
   EXPECT_TRUE(IsWindow(d.main));
   PostMessageA(d.main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+  EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
 
 TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWindowEnds) {
@@ -103,16 +103,16 @@ TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWi
   ASSERT_TRUE(d.main);
   HWND notice = OpenNoticeWithF4Held(d);
   ASSERT_TRUE(notice);
-  HWND box = drv::wait_message_box(d.process.pid(), kBlockOver);
+  HWND box = drv::WaitMessageBox(d.process.pid(), kBlockOver);
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::message_text(box), "Conectado");
-  EXPECT_EQ(drv::owner(box), notice);
+  EXPECT_EQ(drv::MessageText(box), "Conectado");
+  EXPECT_EQ(drv::Owner(box), notice);
   ASSERT_TRUE(IsWindow(notice));
-  EXPECT_TRUE(drv::visible(notice));
-  EXPECT_EQ(drv::text(notice), demo::kNoticeTitle);
+  EXPECT_TRUE(drv::Visible(notice));
+  EXPECT_EQ(drv::Text(notice), demo::kNoticeTitle);
 
-  HWND label = drv::child_by_id(notice, demo::kNoticeLabel);
-  EXPECT_EQ(drv::text(label), demo::kNoticeText);
+  HWND label = drv::ChildById(notice, demo::kNoticeLabel);
+  EXPECT_EQ(drv::Text(label), demo::kNoticeText);
   SIZE extent = demo::TextExtent(demo::kNoticeText, -11);
   RECT r = demo::RectInClient(label, notice);
   EXPECT_EQ(r.left, 45);
@@ -120,21 +120,21 @@ TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWi
   EXPECT_EQ(demo::Width(r), extent.cx + 2);
   EXPECT_EQ(demo::Height(r), extent.cy);
   RecordProperty("notice_label_size", std::to_string(demo::Width(r)) + "x" + std::to_string(demo::Height(r)));
-  drv::screenshot("busy-notice-left-open");
+  drv::Screenshot("busy-notice-left-open");
 
-  drv::dismiss(box);
-  drv::key_up(VK_F4);
-  drv::settle(d.main);
+  drv::Dismiss(box);
+  drv::KeyUp(VK_F4);
+  drv::Settle(d.main);
   EXPECT_TRUE(IsWindow(notice)) << "nothing may close a notice left open";
 
-  ASSERT_TRUE(drv::activate(notice));
-  drv::chord({VK_MENU, VK_F4});
-  drv::settle(notice);
+  ASSERT_TRUE(drv::Activate(notice));
+  drv::Chord({VK_MENU, VK_F4});
+  drv::Settle(notice);
   EXPECT_TRUE(IsWindow(notice)) << "Alt+F4 closed the notice";
 
   // The demo's exit code counts the modeless dialogs left: 0 once the notice went with the main window.
   PostMessageA(d.main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+  EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
 
 TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
@@ -150,16 +150,16 @@ TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
     ASSERT_TRUE(d.main);
     HWND notice = OpenNoticeWithF4Held(d);
     ASSERT_TRUE(notice);
-    drv::settle(d.main);  // past the block and FIM_RUN
-    drv::key_up(VK_F4);
-    drv::settle(d.main);
+    drv::Settle(d.main);  // past the block and FIM_RUN
+    drv::KeyUp(VK_F4);
+    drv::Settle(d.main);
     ASSERT_TRUE(IsWindow(notice));
     PostMessageA(notice, c.message, c.wparam, 0);
     EXPECT_TRUE(demo::WaitDestroyed(notice));
-    drv::settle(d.main);
+    drv::Settle(d.main);
     EXPECT_TRUE(IsWindow(d.main));
     PostMessageA(d.main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+    EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
   }
 }
 
@@ -169,10 +169,10 @@ TEST(BusyNotice, ASecondFimRunDoesNothing) {
   HWND notice = OpenNotice(d);
   ASSERT_TRUE(notice);
   EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver));
-  drv::settle(d.main);
-  EXPECT_TRUE(IsWindow(d.main) && d.process.running()) << "the second FIM_RUN ended the program";
-  drv::click(d.control(demo::kFechar));
-  EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+  drv::Settle(d.main);
+  EXPECT_TRUE(IsWindow(d.main) && d.process.Running()) << "the second FIM_RUN ended the program";
+  drv::Click(d.control(demo::kFechar));
+  EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 namespace drv {
 namespace {
 
-void send(INPUT& input) {
+void Send(INPUT& input) {
   if (SendInput(1, &input, sizeof input) != 1) {
-    fail("SendInput refused the event (error " + std::to_string(GetLastError()) + ")");
+    Fail("SendInput refused the event (error " + std::to_string(GetLastError()) + ")");
   }
 }
 
-bool is_extended(WORD vk) {
+bool IsExtended(WORD vk) {
   switch (vk) {
     case VK_RMENU:
     case VK_RCONTROL:
@@ -40,33 +40,33 @@ bool is_extended(WORD vk) {
   }
 }
 
-// Keys pressed with key_down and not released yet, and whether the left button is down: released
+// Keys pressed with KeyDown and not released yet, and whether the left button is down: released
 // when a test ends, so that a test stopped halfway does not leave F4 or Shift held for the next.
 std::vector<WORD> held;
 bool button_down = false;
 
-void send_key(WORD vk, bool up) {
+void SendKey(WORD vk, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = vk;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (is_extended(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
-  send(input);
+  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+  Send(input);
 }
 
-void send_unicode(wchar_t ch) {
+void SendUnicode(wchar_t ch) {
   for (bool up : {false, true}) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wScan = ch;
     input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
-    send(input);
+    Send(input);
   }
 }
 
 // Absolute coordinates are 0..65535 over the virtual desktop; Wine (like Windows) takes
 // pixel = dx * width / 65536, so aim at the middle of the pixel to land on it exactly.
-void send_mouse(POINT at, DWORD flags) {
+void SendMouse(POINT at, DWORD flags) {
   int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
   int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -76,11 +76,11 @@ void send_mouse(POINT at, DWORD flags) {
   input.mi.dx = static_cast<LONG>((2LL * (at.x - left) + 1) * 65536 / (2LL * width));
   input.mi.dy = static_cast<LONG>((2LL * (at.y - top) + 1) * 65536 / (2LL * height));
   input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  send(input);
+  Send(input);
 }
 
 // The X keysym of the keys a test may hold; empty for the others.
-std::string x_key_name(WORD vk) {
+std::string XKeyName(WORD vk) {
   if (vk >= VK_F1 && vk <= VK_F24) return std::string("F").append(std::to_string(vk - VK_F1 + 1));
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(tolower(vk)));
   switch (vk) {
@@ -111,7 +111,7 @@ std::string x_key_name(WORD vk) {
   }
 }
 
-// A key held with key_down goes through the X keyboard (xdotool, over XTEST) instead of SendInput.
+// A key held with KeyDown goes through the X keyboard (xdotool, over XTEST) instead of SendInput.
 // Whenever a window gets the X focus (a new window, a message box, an activation) or the pointer
 // enters one, Wine brings its key state in line with the X keyboard, which knows nothing of
 // injected keys: an injected F4 held across such a moment comes up by itself, without a key-up
@@ -119,80 +119,80 @@ std::string x_key_name(WORD vk) {
 // operator. Wine runs the Linux program directly; the key reaches the program under the X focus,
 // which passes it on to the foreground window, so wait (bounded: that program may be blocked) until
 // the system has it. Without xdotool, or for other keys, SendInput it is.
-bool x_key(WORD vk, bool up) {
-  static const char* const xdotool = "Z:\\usr\\bin\\xdotool";
-  static const bool available = GetFileAttributesA(xdotool) != INVALID_FILE_ATTRIBUTES;
-  std::string name = x_key_name(vk);
-  if (!available || name.empty()) return false;
+bool XKey(WORD vk, bool up) {
+  static const char* const kXdotool = "Z:\\usr\\bin\\xdotool";
+  static const bool kXdotoolAvailable = GetFileAttributesA(kXdotool) != INVALID_FILE_ATTRIBUTES;
+  std::string name = XKeyName(vk);
+  if (!kXdotoolAvailable || name.empty()) return false;
   std::string command = std::string("xdotool ").append(up ? "keyup " : "keydown ").append(name);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(xdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+  if (!CreateProcessA(kXdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     return false;
   }
   // Wine gives a Linux program no Windows handles and leaves stack garbage in `info`, which may
   // equal one of our own handles: nothing in it is waited on or closed.
-  wait_until([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) != up; }, 1000);
+  WaitUntil([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) != up; }, 1000);
   return true;
 }
 
 class ReleaseAtTestEnd : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { release_all(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { ReleaseAll(); }
 };
 
-[[maybe_unused]] const bool listening = [] {
+[[maybe_unused]] const bool kListening = [] {
   ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseAtTestEnd);
   return true;
 }();
 
 }  // namespace
 
-void key_down(WORD vk) {
-  if (!x_key(vk, false)) send_key(vk, false);
+void KeyDown(WORD vk) {
+  if (!XKey(vk, false)) SendKey(vk, false);
   held.push_back(vk);
 }
 
-void key_up(WORD vk) {
-  if (!x_key(vk, true)) send_key(vk, true);
+void KeyUp(WORD vk) {
+  if (!XKey(vk, true)) SendKey(vk, true);
   held.erase(std::remove(held.begin(), held.end(), vk), held.end());
 }
 
-void release_all() {
-  while (!held.empty()) key_up(held.back());
+void ReleaseAll() {
+  while (!held.empty()) KeyUp(held.back());
   if (button_down) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    send(input);
+    Send(input);
     button_down = false;
   }
 }
 
-void tap(WORD vk) {
-  send_key(vk, false);
-  send_key(vk, true);
+void Tap(WORD vk) {
+  SendKey(vk, false);
+  SendKey(vk, true);
 }
 
-void chord(std::initializer_list<WORD> keys) {
-  for (WORD vk : keys) send_key(vk, false);
-  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) send_key(*it, true);
+void Chord(std::initializer_list<WORD> keys) {
+  for (WORD vk : keys) SendKey(vk, false);
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) SendKey(*it, true);
 }
 
 // Paced like an operator: each character is handled before the next one is pressed, so whatever a
 // key changes (focus, a new window) is in place for the next. Nothing waits after the last one.
-void type(const std::string& text) {
+void Type(const std::string& text) {
   bool paced = true;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (i > 0 && paced) {
       HWND target = GetForegroundWindow();
-      if (HWND focus = focus_of(target)) target = focus;
+      if (HWND focus = FocusOf(target)) target = focus;
       // A program that stopped answering gets the rest at once rather than 5 s per character.
-      if (target) paced = detail::drain(target, 5000);
+      if (target) paced = detail::Drain(target, 5000);
     }
     if (c == '\n') {
-      tap(VK_RETURN);
+      Tap(VK_RETURN);
       continue;
     }
     SHORT scan = VkKeyScanA(c);
@@ -200,13 +200,13 @@ void type(const std::string& text) {
     if (scan == -1 || (scan & 0x0600)) {
       wchar_t wide = 0;
       MultiByteToWideChar(1252, 0, &c, 1, &wide, 1);
-      send_unicode(wide);
+      SendUnicode(wide);
       continue;
     }
     bool shift = scan & 0x0100;
-    if (shift) send_key(VK_SHIFT, false);
-    tap(LOBYTE(scan));
-    if (shift) send_key(VK_SHIFT, true);
+    if (shift) SendKey(VK_SHIFT, false);
+    Tap(LOBYTE(scan));
+    if (shift) SendKey(VK_SHIFT, true);
   }
 }
 
@@ -215,38 +215,38 @@ void type(const std::string& text) {
 // take the pointer off a pressed button, which then ignores the release: no click. So every move
 // waits until the program under the pointer has handled it, echo included, before anything else is
 // sent (bounded, so that a blocked program only delays the input).
-void mouse_move(POINT screen) {
-  send_mouse(screen, 0);
+void MouseMove(POINT screen) {
+  SendMouse(screen, 0);
   if (HWND under = WindowFromPoint(screen)) {
-    detail::drain(under, 1000);
+    detail::Drain(under, 1000);
   }
 }
 
-void mouse_down(POINT screen) {
-  mouse_move(screen);
-  send_mouse(screen, MOUSEEVENTF_LEFTDOWN);
+void MouseDown(POINT screen) {
+  MouseMove(screen);
+  SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
   button_down = true;
 }
 
-void mouse_up(POINT screen) {
-  mouse_move(screen);
-  send_mouse(screen, MOUSEEVENTF_LEFTUP);
+void MouseUp(POINT screen) {
+  MouseMove(screen);
+  SendMouse(screen, MOUSEEVENTF_LEFTUP);
   button_down = false;
 }
 
-void click_at(POINT screen) {
-  mouse_down(screen);
-  mouse_up(screen);
+void ClickAt(POINT screen) {
+  MouseDown(screen);
+  MouseUp(screen);
 }
 
-void click(HWND control) { click_at(center(control)); }
+void Click(HWND control) { ClickAt(Center(control)); }
 
-POINT center(HWND hwnd) {
-  RECT r = window_rect(hwnd);
+POINT Center(HWND hwnd) {
+  RECT r = WindowRect(hwnd);
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-POINT cursor() {
+POINT Cursor() {
   POINT p{};
   GetCursorPos(&p);
   return p;

@@ -15,7 +15,7 @@ struct Capture {
   std::vector<unsigned char> bits;
 };
 
-Capture capture(int left, int top, int width, int height, WORD bit_count) {
+Capture CaptureScreen(int left, int top, int width, int height, WORD bit_count) {
   Capture out;
   HDC screen = GetDC(nullptr);
   if (!screen) return out;
@@ -47,7 +47,7 @@ Capture capture(int left, int top, int width, int height, WORD bit_count) {
   return out;
 }
 
-bool write_bmp(const std::string& path, const Capture& c) {
+bool WriteBmp(const std::string& path, const Capture& c) {
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
@@ -69,7 +69,7 @@ bool write_bmp(const std::string& path, const Capture& c) {
 
 }  // namespace
 
-std::string screenshot_path(const std::string& name) {
+std::string ScreenshotPath(const std::string& name) {
   std::string clean = name;
   for (char& c : clean) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -79,29 +79,29 @@ std::string screenshot_path(const std::string& name) {
   return (dir && *dir ? std::string(dir) + "\\" : std::string()) + clean + ".bmp";
 }
 
-// Not through fail(): a screenshot is what fail() takes, and a failing capture must not recurse.
-void screenshot(const std::string& name) {
-  Capture c = capture(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                      GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), 24);
-  std::string path = screenshot_path(name);
+// Not through Fail(): a screenshot is what Fail() takes, and a failing capture must not recurse.
+void Screenshot(const std::string& name) {
+  Capture c = CaptureScreen(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), 24);
+  std::string path = ScreenshotPath(name);
   if (const char* dir = std::getenv("RELAY_SCREENSHOT_DIR"); dir && *dir) CreateDirectoryA(dir, nullptr);
-  if (c.bits.empty() || !write_bmp(path, c)) {
+  if (c.bits.empty() || !WriteBmp(path, c)) {
     ADD_FAILURE() << "could not save the screenshot " << path;
   }
 }
 
-COLORREF pixel(POINT screen) {
-  Capture c = capture(screen.x, screen.y, 1, 1, 32);
+COLORREF Pixel(POINT screen) {
+  Capture c = CaptureScreen(screen.x, screen.y, 1, 1, 32);
   if (c.bits.empty()) {
-    fail("could not read the screen at " + std::to_string(screen.x) + "," + std::to_string(screen.y));
+    Fail("could not read the screen at " + std::to_string(screen.x) + "," + std::to_string(screen.y));
     return CLR_INVALID;
   }
   return RGB(c.bits[2], c.bits[1], c.bits[0]);
 }
 
-std::vector<COLORREF> colours(const RECT& screen) {
+std::vector<COLORREF> Colours(const RECT& screen) {
   const int width = screen.right - screen.left, height = screen.bottom - screen.top;
-  Capture c = capture(screen.left, screen.top, width, height, 32);
+  Capture c = CaptureScreen(screen.left, screen.top, width, height, 32);
   std::vector<COLORREF> out;
   // The capture is bottom-up, four bytes a pixel: blue, green, red, unused.
   for (int y = height - 1; y >= 0; --y) {

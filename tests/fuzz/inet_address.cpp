@@ -109,7 +109,7 @@ std::string Written(std::uint32_t host, int parts, unsigned style) {
 }
 
 void Same(std::string_view text, std::optional<std::uint32_t> expected, const char* rule) {
-  std::optional<std::uint32_t> got = inet_address(text);
+  std::optional<std::uint32_t> got = InetAddress(text);
   if (got == expected) return;
   auto show = [](std::optional<std::uint32_t> a) { return a ? Hex(*a) : std::string("none"); };
   fuzz::Broken(rule, Escaped(text) + " gave " + show(got) + ", expected " + show(expected));

@@ -13,17 +13,17 @@ constexpr int kExitWait = 5000;
 
 // Nothing closes: the dialog is still there and the program still runs.
 void ExpectOpen(const demo::Demo& d) {
-  drv::settle(d.main);
-  EXPECT_TRUE(IsWindow(d.main) && drv::visible(d.main)) << "the dialog went away";
-  EXPECT_TRUE(d.process.running());
+  drv::Settle(d.main);
+  EXPECT_TRUE(IsWindow(d.main) && drv::Visible(d.main)) << "the dialog went away";
+  EXPECT_TRUE(d.process.Running());
 }
 
 // Clicks "Manter aberto" until it shows `checked`; false when it does not.
 bool SetKeepOpen(const demo::Demo& d, bool checked) {
   HWND box = d.control(demo::kKeepOpen);
-  drv::click(box);
-  bool shown = drv::wait_until([&] { return (SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == checked; });
-  drv::settle(d.main);
+  drv::Click(box);
+  bool shown = drv::WaitUntil([&] { return (SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == checked; });
+  drv::Settle(d.main);
   return shown;
 }
 
@@ -36,11 +36,11 @@ TEST(Closing, EveryWayOfAskingGoesThroughTheExitCheckWhichRefusesAndThenAllows) 
     return [=](const demo::Demo& d) { PostMessageA(d.main, message, wparam, 0); };
   };
   const Way ways[] = {
-      {"the program's own close (Fechar)", [](const demo::Demo& d) { drv::click(d.control(demo::kFechar)); }},
-      {"Esc", [](const demo::Demo&) { drv::tap(VK_ESCAPE); }},
+      {"the program's own close (Fechar)", [](const demo::Demo& d) { drv::Click(d.control(demo::kFechar)); }},
+      {"Esc", [](const demo::Demo&) { drv::Tap(VK_ESCAPE); }},
       {"Alt+F4",
        [](const demo::Demo&) {
-         drv::chord({VK_MENU, VK_F4});
+         drv::Chord({VK_MENU, VK_F4});
        }},
       {"close message", post(WM_CLOSE, 0)},
       {"system close command", post(WM_SYSCOMMAND, SC_CLOSE)},
@@ -53,10 +53,10 @@ TEST(Closing, EveryWayOfAskingGoesThroughTheExitCheckWhichRefusesAndThenAllows) 
     ASSERT_TRUE(SetKeepOpen(d, true));
     way.ask(d);
     ExpectOpen(d);
-    if (&way == &ways[0]) drv::screenshot("refused-close");
+    if (&way == &ways[0]) drv::Screenshot("refused-close");
     ASSERT_TRUE(SetKeepOpen(d, false));
     way.ask(d);
-    EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+    EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
   }
 }
 
@@ -64,9 +64,9 @@ TEST(Closing, EveryWayOfAskingGoesThroughTheExitCheckWhichRefusesAndThenAllows) 
 TEST(Closing, EnterMovesTheFocusOnAndDoesNotClose) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  ASSERT_TRUE(drv::wait_focus(d.control(demo::kField)));
-  drv::tap(VK_RETURN);
-  EXPECT_TRUE(drv::wait_focus(d.control(demo::kConectar)));
+  ASSERT_TRUE(drv::WaitFocus(d.control(demo::kField)));
+  drv::Tap(VK_RETURN);
+  EXPECT_TRUE(drv::WaitFocus(d.control(demo::kConectar)));
   ExpectOpen(d);
 }
 
@@ -76,22 +76,22 @@ TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(SetKeepOpen(d, true));
-  drv::click(d.control(demo::kFalha));
-  EXPECT_EQ(d.process.wait_exit(kExitWait), 0u);
+  drv::Click(d.control(demo::kFalha));
+  EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
 
 TEST(Closing, ClientAreaAndControlsThroughDialogUnits) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  RECT client = drv::client_rect_screen(d.main);
-  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(265));
-  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(150));
+  RECT client = drv::ClientRectScreen(d.main);
+  EXPECT_EQ(demo::Width(client), drv::TemplatePixelsX(265));
+  EXPECT_EQ(demo::Height(client), drv::TemplatePixelsY(150));
   // Exact pixel position, size from the template.
   RECT field = demo::RectInClient(d.control(demo::kField), d.main);
   EXPECT_EQ(field.left, 90);
   EXPECT_EQ(field.top, 20);
-  EXPECT_EQ(demo::Width(field), drv::template_pixels_x(100));
-  EXPECT_EQ(demo::Height(field), drv::template_pixels_y(24));
+  EXPECT_EQ(demo::Width(field), drv::TemplatePixelsX(100));
+  EXPECT_EQ(demo::Height(field), drv::TemplatePixelsY(24));
   LONG units = GetDialogBaseUnits();
   RecordProperty("base_units", std::to_string(LOWORD(units)) + "x" + std::to_string(HIWORD(units)));
 }
@@ -100,7 +100,7 @@ TEST(Closing, LabelIsItsTextExtentPlusTwoByItsHeightInTheWindowFont) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
   HWND label = d.control(demo::kLabel);
-  ASSERT_EQ(drv::text(label), "Rel\xE9:");
+  ASSERT_EQ(drv::Text(label), "Rel\xE9:");
   SIZE extent = demo::TextExtent("Rel\xE9:", -13);
   RECT r = demo::RectInClient(label, d.main);
   EXPECT_EQ(r.left, 15);

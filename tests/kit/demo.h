@@ -17,21 +17,21 @@ inline const std::string kNoticeText = "Aguarde, Conectando...";
 struct Demo {
   drv::Process process;
   HWND main = nullptr;
-  HWND control(int id) const { return drv::child_by_id(main, id); }
+  HWND control(int id) const { return drv::ChildById(main, id); }
 };
 
 // Started and active, ready for keyboard input.
 inline Demo Start(const std::string& args = "") {
-  Demo d{drv::Process::launch("kit_demo.exe", args)};
-  d.main = drv::wait_window(d.process.pid(), kTitle, "#32770");
-  if (d.main && drv::activate(d.main)) drv::settle(d.main);
+  Demo d{drv::Process::Launch("kit_demo.exe", args)};
+  d.main = drv::WaitWindow(d.process.pid(), kTitle, "#32770");
+  if (d.main && drv::Activate(d.main)) drv::Settle(d.main);
   return d;
 }
 
 // `child`'s window rectangle relative to `parent`'s client area.
 inline RECT RectInClient(HWND child, HWND parent) {
-  RECT c = drv::client_rect_screen(parent);
-  RECT r = drv::window_rect(child);
+  RECT c = drv::ClientRectScreen(parent);
+  RECT r = drv::WindowRect(child);
   return {r.left - c.left, r.top - c.top, r.right - c.left, r.bottom - c.top};
 }
 
@@ -47,7 +47,7 @@ inline SIZE TextExtent(const std::string& text, int height) {
 
 // Waits until the window is destroyed (a window being destroyed is hidden first).
 inline bool WaitDestroyed(HWND hwnd, int timeout_ms = 5000) {
-  return drv::wait_until([hwnd] { return !IsWindow(hwnd); }, timeout_ms);
+  return drv::WaitUntil([hwnd] { return !IsWindow(hwnd); }, timeout_ms);
 }
 
 inline int Width(const RECT& r) { return r.right - r.left; }

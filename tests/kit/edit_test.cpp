@@ -16,25 +16,25 @@ const std::string kTitle = "Edit demo";
 struct EditDemo {
   drv::Process process;
   HWND main = nullptr;
-  HWND control(int id) const { return drv::child_by_id(main, id); }
-  std::string text(int id) const { return drv::text(control(id)); }
-  bool focused(int id) const { return drv::wait_focus(control(id)); }
+  HWND control(int id) const { return drv::ChildById(main, id); }
+  std::string text(int id) const { return drv::Text(control(id)); }
+  bool focused(int id) const { return drv::WaitFocus(control(id)); }
 
   // Clicks the button (which takes the focus first) and returns the state its action shows.
   std::string Press() const {
-    drv::click(control(kLer));
-    if (!drv::wait_until([&] { return drv::text(main).rfind("ip=", 0) == 0; })) {
-      drv::fail("the button's action did not show the bound values");
+    drv::Click(control(kLer));
+    if (!drv::WaitUntil([&] { return drv::Text(main).rfind("ip=", 0) == 0; })) {
+      drv::Fail("the button's action did not show the bound values");
       return "";
     }
-    return drv::text(main);
+    return drv::Text(main);
   }
 };
 
 EditDemo Start(const std::string& args = "") {
-  EditDemo d{drv::Process::launch("edit_demo.exe", args)};
-  d.main = drv::wait_window(d.process.pid(), kTitle, "#32770");
-  if (d.main) drv::activate(d.main);
+  EditDemo d{drv::Process::Launch("edit_demo.exe", args)};
+  d.main = drv::WaitWindow(d.process.pid(), kTitle, "#32770");
+  if (d.main) drv::Activate(d.main);
   return d;
 }
 
@@ -60,7 +60,7 @@ int MaxLength() {
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
 
 void SetClipboard(const std::string& text) {
-  ASSERT_TRUE(drv::wait_until([] { return OpenClipboard(nullptr) != FALSE; }));
+  ASSERT_TRUE(drv::WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
   EmptyClipboard();
   HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   char* p = static_cast<char*>(GlobalLock(data));
@@ -73,9 +73,9 @@ void SetClipboard(const std::string& text) {
 
 // Empties the focused single-line field through the deletion rule.
 void Empty() {
-  drv::tap(VK_HOME);
-  drv::chord({VK_SHIFT, VK_END});
-  drv::tap(VK_DELETE);
+  drv::Tap(VK_HOME);
+  drv::Chord({VK_SHIFT, VK_END});
+  drv::Tap(VK_DELETE);
 }
 
 TEST(Edit, TypingFillsTheAddressToItsMaximumLengthAndTheFullFieldMovesTheFocusOn) {
@@ -86,24 +86,24 @@ TEST(Edit, TypingFillsTheAddressToItsMaximumLengthAndTheFullFieldMovesTheFocusOn
   ASSERT_TRUE(d.focused(kIp));
   EXPECT_EQ(d.text(kIp), "127.0.0.1");
   Empty();
-  ASSERT_TRUE(drv::wait_text(d.control(kIp), ""));
+  ASSERT_TRUE(drv::WaitText(d.control(kIp), ""));
 
-  drv::type("x");
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), "x" + Blanks(max - 1)));
-  drv::type(std::string(max - 2, 'y'));
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), "x" + std::string(max - 2, 'y') + " "));
-  drv::settle(d.main);
-  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp)) << "one character short of full";
-  drv::type("z");
+  drv::Type("x");
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), "x" + Blanks(max - 1)));
+  drv::Type(std::string(max - 2, 'y'));
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), "x" + std::string(max - 2, 'y') + " "));
+  drv::Settle(d.main);
+  EXPECT_EQ(drv::FocusOf(d.main), d.control(kIp)) << "one character short of full";
+  drv::Type("z");
   std::string full = "x" + std::string(max - 2, 'y') + "z";
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), full));
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), full));
   EXPECT_TRUE(d.focused(kPorta)) << "the full field moves the focus on";
 
   // A character typed at the end of the full field is dropped, and the focus moves on again.
-  drv::tap(VK_UP);
+  drv::Tap(VK_UP);
   ASSERT_TRUE(d.focused(kIp));
-  drv::tap(VK_END);
-  drv::type("q");
+  drv::Tap(VK_END);
+  drv::Type("q");
   EXPECT_TRUE(d.focused(kPorta));
   EXPECT_EQ(d.text(kIp), full);
 }
@@ -113,16 +113,16 @@ TEST(Edit, TheActionReceivesTheTypedTextsWithTheirBlanksAndUntouchedNumbers) {
   EditDemo d = Start();
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(d.focused(kIp));
-  drv::type("7");  // the caret stands at the end after the focus came
-  ASSERT_TRUE(drv::wait_text(d.control(kIp), "127.0.0.17" + Blanks(max - 10)));
-  drv::type("\t\t\t");
+  drv::Type("7");  // the caret stands at the end after the focus came
+  ASSERT_TRUE(drv::WaitText(d.control(kIp), "127.0.0.17" + Blanks(max - 10)));
+  drv::Type("\t\t\t");
   ASSERT_TRUE(d.focused(kEnvia));
-  drv::type("L");
-  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@SL" + Blanks(max - 3)));
-  drv::tap(VK_BACK);
-  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@S" + Blanks(max - 3)));
-  drv::type("D");
-  ASSERT_TRUE(drv::wait_text(d.control(kEnvia), "@SD" + Blanks(max - 3)));
+  drv::Type("L");
+  ASSERT_TRUE(drv::WaitText(d.control(kEnvia), "@SL" + Blanks(max - 3)));
+  drv::Tap(VK_BACK);
+  ASSERT_TRUE(drv::WaitText(d.control(kEnvia), "@S" + Blanks(max - 3)));
+  drv::Type("D");
+  ASSERT_TRUE(drv::WaitText(d.control(kEnvia), "@SD" + Blanks(max - 3)));
 
   std::string state = d.Press();
   EXPECT_EQ(Part(state, "ip"), "[127.0.0.17" + Blanks(max - 10) + "]");
@@ -143,25 +143,25 @@ TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
     Keys leave, back;
     bool paste;  // the next input is Ctrl+V of "X" instead of the key X
   };
-  const Keys up = [] { drv::tap(VK_UP); };
-  const Keys down = [] { drv::tap(VK_DOWN); };
+  const Keys up = [] { drv::Tap(VK_UP); };
+  const Keys down = [] { drv::Tap(VK_DOWN); };
   const Case cases[] = {
-      {"Shift+Tab", kEnvia, [] { drv::tap(VK_TAB); },
+      {"Shift+Tab", kEnvia, [] { drv::Tap(VK_TAB); },
        [] {
-         drv::chord({VK_SHIFT, VK_TAB});
+         drv::Chord({VK_SHIFT, VK_TAB});
        },
        false},
-      {"Tab", kEnvia, up, [] { drv::tap(VK_TAB); }, false},
-      {"Enter", kEnvia, up, [] { drv::tap(VK_RETURN); }, false},
+      {"Tab", kEnvia, up, [] { drv::Tap(VK_TAB); }, false},
+      {"Enter", kEnvia, up, [] { drv::Tap(VK_RETURN); }, false},
       {"Down", kEnvia, up, down, false},
       {"Up", kIp, down, up, false},
       {"Left from the start of the port", kIp, down,
        [] {
-         drv::tap(VK_HOME);
-         drv::tap(VK_LEFT);
+         drv::Tap(VK_HOME);
+         drv::Tap(VK_LEFT);
        },
        false},
-      {"Tab, then a paste", kEnvia, up, [] { drv::tap(VK_TAB); }, true},
+      {"Tab, then a paste", kEnvia, up, [] { drv::Tap(VK_TAB); }, true},
   };
   const int max = MaxLength();
   for (const Case& c : cases) {
@@ -169,22 +169,22 @@ TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
     EditDemo d = Start();
     ASSERT_TRUE(d.main);
     ASSERT_TRUE(d.focused(kIp));
-    if (c.field == kEnvia) drv::type("\t\t\t");
+    if (c.field == kEnvia) drv::Type("\t\t\t");
     ASSERT_TRUE(d.focused(c.field));
     const std::string start = c.field == kEnvia ? "@SL" : "127.0.0.1x";
-    drv::type(c.field == kEnvia ? "L" : "x");
-    ASSERT_TRUE(drv::wait_text(d.control(c.field), start + Blanks(max - static_cast<int>(start.size()))));
+    drv::Type(c.field == kEnvia ? "L" : "x");
+    ASSERT_TRUE(drv::WaitText(d.control(c.field), start + Blanks(max - static_cast<int>(start.size()))));
     c.leave();
-    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::FocusOf(d.main) != d.control(c.field); }));
     c.back();
     ASSERT_TRUE(d.focused(c.field));
     if (c.paste) {
       SetClipboard("X");
-      drv::chord({VK_CONTROL, 'V'});
+      drv::Chord({VK_CONTROL, 'V'});
     } else {
-      drv::type("X");
+      drv::Type("X");
     }
-    EXPECT_TRUE(drv::wait_text(d.control(c.field), start + "X" + Blanks(max - static_cast<int>(start.size()) - 1)))
+    EXPECT_TRUE(drv::WaitText(d.control(c.field), start + "X" + Blanks(max - static_cast<int>(start.size()) - 1)))
         << "shows \"" << d.text(c.field) << "\"";
   }
 }
@@ -206,17 +206,17 @@ TEST(Edit, OverwriteModeTypesOverTheNumberWhenTheFocusComesBack) {
     EditDemo d = Start();
     ASSERT_TRUE(d.main);
     ASSERT_TRUE(d.focused(kIp));
-    drv::type(c.tabs);
+    drv::Type(c.tabs);
     ASSERT_TRUE(d.focused(c.field));
     // End clears the flag that empties a numeric field on the window's first key; then out and back.
-    drv::tap(VK_END);
-    drv::chord({VK_SHIFT, VK_TAB});
-    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
-    drv::tap(VK_INSERT);
-    drv::tap(VK_TAB);
+    drv::Tap(VK_END);
+    drv::Chord({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::FocusOf(d.main) != d.control(c.field); }));
+    drv::Tap(VK_INSERT);
+    drv::Tap(VK_TAB);
     ASSERT_TRUE(d.focused(c.field));
-    drv::type(c.typed);
-    EXPECT_TRUE(drv::wait_text(d.control(c.field), c.shown)) << "shows \"" << d.text(c.field) << "\"";
+    drv::Type(c.typed);
+    EXPECT_TRUE(drv::WaitText(d.control(c.field), c.shown)) << "shows \"" << d.text(c.field) << "\"";
   }
 }
 
@@ -240,10 +240,10 @@ TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
     EditDemo d = Start();
     ASSERT_TRUE(d.main);
     ASSERT_TRUE(d.focused(kIp));
-    drv::type(c.field == kPorta ? "\t" : "\t\t");
+    drv::Type(c.field == kPorta ? "\t" : "\t\t");
     ASSERT_TRUE(d.focused(c.field));
-    drv::type(c.typed);
-    drv::settle(d.main);
+    drv::Type(c.typed);
+    drv::Settle(d.main);
     EXPECT_EQ(d.text(c.field), c.whileTyping);
     std::string state = d.Press();
     EXPECT_EQ(d.text(c.field), c.afterLeaving);
@@ -259,27 +259,27 @@ TEST(Edit, PasteTypesTheClipboardAfterTheSelectionAndFillsOnce) {
 
   // The whole address selected: the paste goes after it, the selection stays in the text.
   SetClipboard("abc");
-  drv::tap(VK_HOME);
-  drv::chord({VK_SHIFT, VK_END});
-  drv::chord({VK_CONTROL, 'V'});
+  drv::Tap(VK_HOME);
+  drv::Chord({VK_SHIFT, VK_END});
+  drv::Chord({VK_CONTROL, 'V'});
   std::string both = "127.0.0.1abc";
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))));
-  drv::settle(d.main);
-  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp));
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))));
+  drv::Settle(d.main);
+  EXPECT_EQ(drv::FocusOf(d.main), d.control(kIp));
 
   // Longer than the field: cut to the maximum length, the focus moves on once, after the paste.
   Empty();
-  ASSERT_TRUE(drv::wait_text(d.control(kIp), ""));
+  ASSERT_TRUE(drv::WaitText(d.control(kIp), ""));
   SetClipboard(std::string(max + 5, 'p'));
-  drv::chord({VK_SHIFT, VK_INSERT});
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), std::string(max, 'p')));
+  drv::Chord({VK_SHIFT, VK_INSERT});
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), std::string(max, 'p')));
   EXPECT_TRUE(d.focused(kPorta));
 
   // Into a numeric field: only what its typing accepts, from the caret.
   SetClipboard("9a8");
-  drv::tap(VK_HOME);
-  drv::chord({VK_CONTROL, 'V'});
-  EXPECT_TRUE(drv::wait_text(d.control(kPorta), "98      10"));
+  drv::Tap(VK_HOME);
+  drv::Chord({VK_CONTROL, 'V'});
+  EXPECT_TRUE(drv::WaitText(d.control(kPorta), "98      10"));
   std::string state = d.Press();
   EXPECT_EQ(Part(state, "ip"), "[" + std::string(max, 'p') + "]");
   EXPECT_EQ(Part(state, "porta"), "9810");
@@ -294,15 +294,15 @@ TEST(Edit, EveryPasteKeyFollowsThePasteRule) {
   const Case cases[] = {
       {"Ctrl+V",
        [] {
-         drv::chord({VK_CONTROL, 'V'});
+         drv::Chord({VK_CONTROL, 'V'});
        }},
       {"Shift+Insert",
        [] {
-         drv::chord({VK_SHIFT, VK_INSERT});
+         drv::Chord({VK_SHIFT, VK_INSERT});
        }},
       {"Ctrl+Shift+Insert",
        [] {
-         drv::chord({VK_CONTROL, VK_SHIFT, VK_INSERT});
+         drv::Chord({VK_CONTROL, VK_SHIFT, VK_INSERT});
        }},
   };
   const int max = MaxLength();
@@ -313,19 +313,19 @@ TEST(Edit, EveryPasteKeyFollowsThePasteRule) {
     ASSERT_TRUE(d.focused(kIp));
     // After the selected address, filled with blanks.
     SetClipboard("abc");
-    drv::tap(VK_HOME);
-    drv::chord({VK_SHIFT, VK_END});
+    drv::Tap(VK_HOME);
+    drv::Chord({VK_SHIFT, VK_END});
     c.paste();
     const std::string both = "127.0.0.1abc";
-    EXPECT_TRUE(drv::wait_text(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))))
+    EXPECT_TRUE(drv::WaitText(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))))
         << "shows \"" << d.text(kIp) << "\"";
     // Into a numeric field only what its typing accepts.
-    drv::tap(VK_TAB);
+    drv::Tap(VK_TAB);
     ASSERT_TRUE(d.focused(kPorta));
     SetClipboard("9a8");
-    drv::tap(VK_HOME);
+    drv::Tap(VK_HOME);
     c.paste();
-    EXPECT_TRUE(drv::wait_text(d.control(kPorta), "98      10")) << "shows \"" << d.text(kPorta) << "\"";
+    EXPECT_TRUE(drv::WaitText(d.control(kPorta), "98      10")) << "shows \"" << d.text(kPorta) << "\"";
   }
 }
 
@@ -347,7 +347,7 @@ TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTra
     EditDemo d = Start(c.args);
     ASSERT_TRUE(d.main);
     std::string state = d.Press();
-    EXPECT_TRUE(drv::wait_text(d.control(kRetorno), c.shown));
+    EXPECT_TRUE(drv::WaitText(d.control(kRetorno), c.shown));
     std::string get = "[";
     for (char ch : std::string(c.shown)) get += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
     get += "]";
@@ -361,63 +361,63 @@ TEST(Edit, TheResultsBoxRefusesEditingAndTabAndEnterMoveOn) {
   ASSERT_TRUE(d.main);
   d.Press();
   HWND box = d.control(kRetorno);
-  ASSERT_TRUE(drv::wait_text(box, "texto fixo"));
-  drv::click(box);
+  ASSERT_TRUE(drv::WaitText(box, "texto fixo"));
+  drv::Click(box);
   ASSERT_TRUE(d.focused(kRetorno));
   SetClipboard("colado");
-  drv::type("xyz");
-  drv::tap(VK_BACK);
-  drv::tap(VK_DELETE);
-  drv::chord({VK_CONTROL, 'V'});
-  drv::chord({VK_SHIFT, VK_INSERT});
-  drv::tap(VK_HOME);
-  drv::chord({VK_SHIFT, VK_END});
-  drv::chord({VK_CONTROL, 'X'});
-  drv::tap(VK_DELETE);
-  drv::settle(d.main);
-  EXPECT_EQ(drv::text(box), "texto fixo");
-  EXPECT_EQ(drv::focus_of(d.main), box);
+  drv::Type("xyz");
+  drv::Tap(VK_BACK);
+  drv::Tap(VK_DELETE);
+  drv::Chord({VK_CONTROL, 'V'});
+  drv::Chord({VK_SHIFT, VK_INSERT});
+  drv::Tap(VK_HOME);
+  drv::Chord({VK_SHIFT, VK_END});
+  drv::Chord({VK_CONTROL, 'X'});
+  drv::Tap(VK_DELETE);
+  drv::Settle(d.main);
+  EXPECT_EQ(drv::Text(box), "texto fixo");
+  EXPECT_EQ(drv::FocusOf(d.main), box);
 
-  drv::tap(VK_TAB);
+  drv::Tap(VK_TAB);
   EXPECT_TRUE(d.focused(kLer));
-  drv::chord({VK_SHIFT, VK_TAB});
+  drv::Chord({VK_SHIFT, VK_TAB});
   ASSERT_TRUE(d.focused(kRetorno));
-  drv::tap(VK_RETURN);
+  drv::Tap(VK_RETURN);
   EXPECT_TRUE(d.focused(kLer)) << "Enter moves on and inserts no line";
-  EXPECT_EQ(drv::text(box), "texto fixo");
+  EXPECT_EQ(drv::Text(box), "texto fixo");
 }
 
 TEST(Edit, KeysMoveTheFocusAndInsertSwitchesEveryField) {
   EditDemo d = Start();
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(d.focused(kIp));
-  drv::tap(VK_DOWN);
+  drv::Tap(VK_DOWN);
   ASSERT_TRUE(d.focused(kPorta));
-  drv::tap(VK_UP);
+  drv::Tap(VK_UP);
   ASSERT_TRUE(d.focused(kIp));
-  drv::tap(VK_LEFT);  // the caret came at the end: it moves, the focus stays
-  drv::settle(d.main);
-  EXPECT_EQ(drv::focus_of(d.main), d.control(kIp));
-  drv::tap(VK_HOME);
-  drv::tap(VK_LEFT);  // at the start: to the previous control, the last one of the tab order
+  drv::Tap(VK_LEFT);  // the caret came at the end: it moves, the focus stays
+  drv::Settle(d.main);
+  EXPECT_EQ(drv::FocusOf(d.main), d.control(kIp));
+  drv::Tap(VK_HOME);
+  drv::Tap(VK_LEFT);  // at the start: to the previous control, the last one of the tab order
   EXPECT_TRUE(d.focused(kLer));
-  drv::chord({VK_SHIFT, VK_TAB});
+  drv::Chord({VK_SHIFT, VK_TAB});
   ASSERT_TRUE(d.focused(kRetorno));
-  drv::type("\t\t\t\t");  // the button, then round to the address, the port, the relay
+  drv::Type("\t\t\t\t");  // the button, then round to the address, the port, the relay
   ASSERT_TRUE(d.focused(kRele));
-  drv::tap(VK_HOME);
-  drv::tap(VK_RIGHT);
-  drv::tap(VK_LEFT);  // one position after the start of a numeric field: to the previous control
+  drv::Tap(VK_HOME);
+  drv::Tap(VK_RIGHT);
+  drv::Tap(VK_LEFT);  // one position after the start of a numeric field: to the previous control
   EXPECT_TRUE(d.focused(kPorta));
 
   // Overwrite mode switched in the port field holds in the command field.
-  drv::tap(VK_INSERT);
-  drv::tap(VK_DOWN);
-  drv::tap(VK_DOWN);
+  drv::Tap(VK_INSERT);
+  drv::Tap(VK_DOWN);
+  drv::Tap(VK_DOWN);
   ASSERT_TRUE(d.focused(kEnvia));
-  drv::tap(VK_HOME);
-  drv::type("X");
-  EXPECT_TRUE(drv::wait_text(d.control(kEnvia), "XS" + Blanks(MaxLength() - 2)));
+  drv::Tap(VK_HOME);
+  drv::Type("X");
+  EXPECT_TRUE(drv::WaitText(d.control(kEnvia), "XS" + Blanks(MaxLength() - 2)));
 }
 
 TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
@@ -426,17 +426,17 @@ TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(d.focused(kIp));
   Empty();
-  drv::type("x");
-  drv::tap(VK_HOME);
-  drv::tap(VK_DELETE);
-  ASSERT_TRUE(drv::wait_text(d.control(kIp), Blanks(max - 1)));
-  drv::click(d.control(kEnvia));
+  drv::Type("x");
+  drv::Tap(VK_HOME);
+  drv::Tap(VK_DELETE);
+  ASSERT_TRUE(drv::WaitText(d.control(kIp), Blanks(max - 1)));
+  drv::Click(d.control(kEnvia));
   ASSERT_TRUE(d.focused(kEnvia));
-  RECT r = drv::window_rect(d.control(kIp));
-  drv::click_at({r.right - 8, (r.top + r.bottom) / 2});  // among the blanks, well right of the start
+  RECT r = drv::WindowRect(d.control(kIp));
+  drv::ClickAt({r.right - 8, (r.top + r.bottom) / 2});  // among the blanks, well right of the start
   ASSERT_TRUE(d.focused(kIp));
-  drv::type("a");
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), "a" + Blanks(max - 1)));
+  drv::Type("a");
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), "a" + Blanks(max - 1)));
 }
 
 // One line of its own per notch, a notch being 120 of the wheel's delta however many messages
@@ -448,7 +448,7 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   ASSERT_TRUE(d.main);
   d.Press();
   HWND box = d.control(kRetorno);
-  drv::click(box);
+  drv::Click(box);
   ASSERT_TRUE(d.focused(kRetorno));
   UINT platformLines = 3;
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &platformLines, 0);
@@ -479,8 +479,8 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.turn);
     for (int i = 0; i < c.messages; ++i) wheel(c.delta);
-    drv::settle(d.main);
-    EXPECT_TRUE(drv::wait_until([&] { return first() == c.firstAfter * perNotch; }, 1000))
+    drv::Settle(d.main);
+    EXPECT_TRUE(drv::WaitUntil([&] { return first() == c.firstAfter * perNotch; }, 1000))
         << "first visible line " << first() << ", expected " << c.firstAfter * perNotch << "; the platform scrolls "
         << platformLines;
   }
@@ -497,7 +497,7 @@ TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
   ASSERT_TRUE(d.main);
   d.Press();
   HWND box = d.control(kRetorno);
-  const std::size_t length = drv::text(box).size();
+  const std::size_t length = drv::Text(box).size();
   ASSERT_GT(length, 200u);
   // Start and end of the selection, and the first visible line.
   auto state = [&] {
@@ -510,44 +510,44 @@ TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
     void (*select)();
   };
   const Case cases[] = {
-      {"Page Down", [] { drv::tap(VK_NEXT); }},
+      {"Page Down", [] { drv::Tap(VK_NEXT); }},
       {"Page Down, Page Up",
        [] {
-         drv::tap(VK_NEXT);
-         drv::tap(VK_NEXT);
-         drv::tap(VK_PRIOR);
+         drv::Tap(VK_NEXT);
+         drv::Tap(VK_NEXT);
+         drv::Tap(VK_PRIOR);
        }},
       {"Shift+Page Down",
        [] {
-         drv::chord({VK_SHIFT, VK_NEXT});
+         drv::Chord({VK_SHIFT, VK_NEXT});
        }},
       {"Shift+Down",
        [] {
-         drv::chord({VK_SHIFT, VK_DOWN});
-         drv::chord({VK_SHIFT, VK_DOWN});
+         drv::Chord({VK_SHIFT, VK_DOWN});
+         drv::Chord({VK_SHIFT, VK_DOWN});
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    drv::click(d.control(kIp));
+    drv::Click(d.control(kIp));
     ASSERT_TRUE(d.focused(kIp));
-    drv::click(box);
+    drv::Click(box);
     ASSERT_TRUE(d.focused(kRetorno));
-    drv::settle(d.main);
+    drv::Settle(d.main);
     const std::vector<int> before = state();
     c.select();
-    drv::settle(d.main);
+    drv::Settle(d.main);
     const std::vector<int> selected = state();
     EXPECT_NE(selected, before) << "the keys changed neither the selection nor the scroll position";
-    drv::type("x");
-    drv::tap(VK_BACK);
-    drv::tap(VK_DELETE);
-    drv::settle(d.main);
+    drv::Type("x");
+    drv::Tap(VK_BACK);
+    drv::Tap(VK_DELETE);
+    drv::Settle(d.main);
     const std::vector<int> after = state();
     EXPECT_EQ(after, selected) << "selection " << after[0] << "-" << after[1] << ", first line " << after[2]
                                << "; the platform made " << selected[0] << "-" << selected[1] << ", line "
                                << selected[2];
-    EXPECT_EQ(drv::text(box).size(), length);
+    EXPECT_EQ(drv::Text(box).size(), length);
   }
 }
 
@@ -557,12 +557,12 @@ TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(d.focused(kIp));
   SetClipboard("abc");
-  drv::chord({VK_SHIFT, VK_F10});
+  drv::Chord({VK_SHIFT, VK_F10});
   HWND menu = nullptr;
-  ASSERT_TRUE(drv::wait_until([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }));
-  drv::type("p");
+  ASSERT_TRUE(drv::WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }));
+  drv::Type("p");
   std::string pasted = "127.0.0.1abc";
-  EXPECT_TRUE(drv::wait_text(d.control(kIp), pasted + Blanks(max - static_cast<int>(pasted.size()))));
+  EXPECT_TRUE(drv::WaitText(d.control(kIp), pasted + Blanks(max - static_cast<int>(pasted.size()))));
 }
 
 // Pixels of `r` (screen coordinates) that differ from `colour`, read from the desktop.
@@ -570,7 +570,7 @@ int Foreign(const RECT& r, COLORREF colour) {
   int n = 0;
   for (LONG y = r.top; y < r.bottom; y += 2)
     for (LONG x = r.left; x < r.right; x += 2)
-      if (drv::pixel({x, y}) != colour) ++n;
+      if (drv::Pixel({x, y}) != colour) ++n;
   return n;
 }
 
@@ -578,15 +578,15 @@ TEST(Edit, RefreshPaintsTheBoxBeforeTheActionBlocks) {
   EditDemo d = Start("--set \"WWWWWWWW\" --refresh --block 3000");
   ASSERT_TRUE(d.main);
   HWND box = d.control(kRetorno);
-  RECT client = drv::client_rect_screen(box);
+  RECT client = drv::ClientRectScreen(box);
   RECT line{client.left + 1, client.top + 1, client.left + 60, client.top + 12};
   const COLORREF background = GetSysColor(COLOR_BTNHIGHLIGHT);
-  ASSERT_TRUE(drv::wait_until([&] { return Foreign(line, background) == 0; })) << "the empty box is not all background";
-  drv::click(d.control(kLer));
-  EXPECT_TRUE(drv::wait_until([&] { return Foreign(line, background) > 0; }, 2500))
+  ASSERT_TRUE(drv::WaitUntil([&] { return Foreign(line, background) == 0; })) << "the empty box is not all background";
+  drv::Click(d.control(kLer));
+  EXPECT_TRUE(drv::WaitUntil([&] { return Foreign(line, background) > 0; }, 2500))
       << "the text did not reach the screen during the block";
-  drv::screenshot("refresh-before-block");
-  EXPECT_TRUE(drv::wait_until([&] { return drv::text(d.main).rfind("ip=", 0) == 0; }, 8000));
+  drv::Screenshot("refresh-before-block");
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::Text(d.main).rfind("ip=", 0) == 0; }, 8000));
 }
 
 // Under Wine the button-highlight and window colours are both white; a disabled field would
@@ -595,14 +595,14 @@ TEST(Edit, FieldsArePaintedOnTheButtonHighlightColourAlsoWhenDisabled) {
   EditDemo d = Start("--disable-port");
   ASSERT_TRUE(d.main);
   d.Press();
-  ASSERT_FALSE(drv::enabled(d.control(kPorta)));
+  ASSERT_FALSE(drv::Enabled(d.control(kPorta)));
   const COLORREF background = GetSysColor(COLOR_BTNHIGHLIGHT);
   for (int id : {kIp, kPorta, kRele, kEnvia, kRetorno}) {
     SCOPED_TRACE(id);
-    RECT c = drv::client_rect_screen(d.control(id));
+    RECT c = drv::ClientRectScreen(d.control(id));
     // Left of the right-aligned numbers, right of the left-aligned texts: no glyph there.
     POINT p = id == kPorta || id == kRele ? POINT{c.left + 3, c.top + 3} : POINT{c.right - 20, c.top + 3};
-    EXPECT_TRUE(drv::wait_until([&] { return drv::pixel(p) == background; }));
+    EXPECT_TRUE(drv::WaitUntil([&] { return drv::Pixel(p) == background; }));
   }
 }
 

@@ -11,16 +11,16 @@ struct AddressCase {
 TEST(InetAddress, FollowsTheInetAddrRulesAfterDroppingTrailingBlanks) {
   using namespace std::literals;
   const AddressCase cases[] = {
-      {"127.0.0.1", dotted(127, 0, 0, 1)},
-      {"127.0.0.1   ", dotted(127, 0, 0, 1)},
-      {"127.0.0.1 ", dotted(127, 0, 0, 1)},
-      {"127.1", dotted(127, 0, 0, 1)},
-      {"127.1.2", dotted(127, 1, 0, 2)},
-      {"1.2.3", dotted(1, 2, 0, 3)},
-      {"2130706433", dotted(127, 0, 0, 1)},
-      {"0x7f.0.0.1", dotted(127, 0, 0, 1)},
-      {"0177.0.0.1", dotted(127, 0, 0, 1)},
-      {"0.0.0.0", dotted(0, 0, 0, 0)},
+      {"127.0.0.1", Dotted(127, 0, 0, 1)},
+      {"127.0.0.1   ", Dotted(127, 0, 0, 1)},
+      {"127.0.0.1 ", Dotted(127, 0, 0, 1)},
+      {"127.1", Dotted(127, 0, 0, 1)},
+      {"127.1.2", Dotted(127, 1, 0, 2)},
+      {"1.2.3", Dotted(1, 2, 0, 3)},
+      {"2130706433", Dotted(127, 0, 0, 1)},
+      {"0x7f.0.0.1", Dotted(127, 0, 0, 1)},
+      {"0177.0.0.1", Dotted(127, 0, 0, 1)},
+      {"0.0.0.0", Dotted(0, 0, 0, 0)},
       {"localhost", std::nullopt},
       {"abc", std::nullopt},
       {"", std::nullopt},
@@ -33,7 +33,7 @@ TEST(InetAddress, FollowsTheInetAddrRulesAfterDroppingTrailingBlanks) {
   };
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
-    EXPECT_EQ(inet_address(c.text), c.address);
+    EXPECT_EQ(InetAddress(c.text), c.address);
   }
 }
 

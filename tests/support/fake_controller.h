@@ -13,7 +13,7 @@
 
 class FakeController {
  public:
-  enum class State { open, closed, reset };
+  enum class State { kOpen, kClosed, kReset };
   struct Received {
     State state;
     std::string bytes;
@@ -27,25 +27,25 @@ class FakeController {
   FakeController& operator=(const FakeController&) = delete;
 
   // $FAKE_CONTROLLER_PORT, the port the device connections go to; needs no client.
-  static std::uint16_t device_port();
-  std::uint16_t refused_port();
-  std::uint16_t stalled_port();
-  std::uint16_t small_port();  // a device port with the least receive window and segment size
+  static std::uint16_t DevicePort();
+  std::uint16_t RefusedPort();
+  std::uint16_t StalledPort();
+  std::uint16_t SmallPort();  // a device port with the least receive window and segment size
 
-  void script(std::string_view behaviour);       // for the next connection accepted
-  void set_default(std::string_view behaviour);  // when no script is queued
-  int connections();
-  Received received(int n);  // connections count from 1
-  Received wait_received(int n, std::size_t bytes, int ms);
-  State wait_closed(int n, int ms);
-  void resume(int n);  // connection n, stopped by noread, reads again
-  void clear();
+  void Script(std::string_view behaviour);      // for the next connection accepted
+  void SetDefault(std::string_view behaviour);  // when no script is queued
+  int Connections();
+  Received ReceivedSoFar(int n);  // connections count from 1
+  Received WaitReceived(int n, std::size_t bytes, int ms);
+  State WaitClosed(int n, int ms);
+  void Resume(int n);  // connection n, stopped by noread, reads again
+  void Clear();
 
  private:
-  std::string request(const std::string& line, int reply_ms = 10000);
-  Received parse_received(const std::string& line, const std::string& reply);
+  std::string Request(const std::string& line, int reply_ms = 10000);
+  Received ParseReceived(const std::string& line, const std::string& reply);
 
-  sock::handle socket_ = sock::invalid;
+  sock::Handle socket_ = sock::kInvalid;
   std::string pending_;
 };
 

@@ -9,16 +9,16 @@ namespace {
 using FakeControllerTest = Transport;
 
 TEST_F(FakeControllerTest, ScriptsGoToTheNextConnectionsInOrderThenTheDefault) {
-  fake.script("each S: send 31");
-  fake.script("each S: send 32");
-  fake.set_default("each S: send 33");
+  fake.Script("each S: send 31");
+  fake.Script("each S: send 32");
+  fake.SetDefault("each S: send 33");
   for (const char* answer : {"1", "2", "3", "3"}) {
     SCOPED_TRACE(answer);
     Socket s = connect();
     ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
     EXPECT_EQ(receive(s.get(), 1), answer);
   }
-  EXPECT_EQ(fake.connections(), 4);
+  EXPECT_EQ(fake.Connections(), 4);
 }
 
 struct TriggerCase {
@@ -44,13 +44,13 @@ const TriggerCase trigger_cases[] = {
 
 TEST_P(FakeControllerTrigger, AnswersInTheOrderOfTheRules) {
   const TriggerCase& c = GetParam();
-  fake.script(c.behaviour);
+  fake.Script(c.behaviour);
   Socket s = connect();
   std::size_t sent = 0;
   for (const std::string& chunk : c.chunks) {
     ASSERT_EQ(INETSEND(s.get(), chunk), static_cast<int>(chunk.size()));
     sent += chunk.size();
-    ASSERT_EQ(fake.wait_received(1, sent, 5000).bytes.size(), sent);
+    ASSERT_EQ(fake.WaitReceived(1, sent, 5000).bytes.size(), sent);
   }
   EXPECT_EQ(receive(s.get(), c.answers.size()), c.answers);
 }
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FakeControllerTrigger, ::testing::ValuesIn(trigg
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakeControllerTest, FloodSendsTheRepeatingPattern) {
-  fake.script("accept: flood 100000");
+  fake.Script("accept: flood 100000");
   Socket s = connect();
   std::string all = receive(s.get(), 100000);
   ASSERT_EQ(all.size(), 100000u);
@@ -68,7 +68,7 @@ TEST_F(FakeControllerTest, FloodSendsTheRepeatingPattern) {
 }
 
 TEST_F(FakeControllerTest, TrickleSendsOneByteAtATime) {
-  fake.script("accept: trickle 3 500");
+  fake.Script("accept: trickle 3 500");
   Socket s = connect();
   std::string all;
   for (int i = 0; i < 3; ++i) {
@@ -83,12 +83,12 @@ TEST_F(FakeControllerTest, TrickleSendsOneByteAtATime) {
 // sends; a rule those bytes trigger runs after the flood.
 TEST_F(FakeControllerTest, AFloodStillRecordsWhatArrivesAndItsRulesRunAfterIt) {
   const std::size_t flood = 8 << 20;
-  fake.script("cmd 1: flood " + std::to_string(flood) + "; cmd 2: send 5a");
+  fake.Script("cmd 1: flood " + std::to_string(flood) + "; cmd 2: send 5a");
   Socket s = connect();
   ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
-  ASSERT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1S");
+  ASSERT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1S");
   ASSERT_EQ(INETSEND(s.get(), "@1r2L"), 5);
-  EXPECT_EQ(fake.wait_received(1, 10, 5000).bytes, "@1r1S@1r2L");
+  EXPECT_EQ(fake.WaitReceived(1, 10, 5000).bytes, "@1r1S@1r2L");
 
   std::string buffer(1 << 16, ' ');
   std::size_t total = 0;
@@ -104,57 +104,57 @@ TEST_F(FakeControllerTest, AFloodStillRecordsWhatArrivesAndItsRulesRunAfterIt) {
 }
 
 TEST_F(FakeControllerTest, ResumeAfterNoreadReceivesWhatWaitedAndThePeersClose) {
-  fake.script("accept: noread");
+  fake.Script("accept: noread");
   Socket s = connect();
   ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
   ASSERT_EQ(INETSEND(s.get(), "@1r2D"), 5);
-  EXPECT_EQ(fake.wait_received(1, 0, 5000).bytes, "");
-  fake.resume(1);
-  EXPECT_EQ(fake.wait_received(1, 10, 5000).bytes, "@1r1S@1r2D");
+  EXPECT_EQ(fake.WaitReceived(1, 0, 5000).bytes, "");
+  fake.Resume(1);
+  EXPECT_EQ(fake.WaitReceived(1, 10, 5000).bytes, "@1r1S@1r2D");
   INETCLOSE(s.get());
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
 }
 
 // The console's five-byte commands fill the buffers towards a controller of the small port after
 // some thousands (some tens of kilobytes); towards the device port it takes megabytes.
 TEST_F(FakeControllerTest, TheSmallPortTakesFewBytesBeforeSendsWait) {
-  fake.script("accept: noread");
-  Socket s = INETCONNECTIP("127.0.0.1", fake.small_port());
+  fake.Script("accept: noread");
+  Socket s = INETCONNECTIP("127.0.0.1", fake.SmallPort());
   ASSERT_EQ(INETERRORCODE(*s), 0) << s->error_text();
   long long accepted = 0;
   int result;
   while ((result = INETSEND(s.get(), "@1r1D")) > 0) accepted += result;
   EXPECT_EQ(result, -1);
-  expect_code(*s, inet_timeout);
+  ExpectCode(*s, kInetTimeout);
   RecordProperty("bytes_accepted", std::to_string(accepted));
   EXPECT_GT(accepted, 0);
   EXPECT_LT(accepted, 256 * 1024);
-  EXPECT_EQ(fake.connections(), 1);
+  EXPECT_EQ(fake.Connections(), 1);
 }
 
 TEST_F(FakeControllerTest, ResetIsReportedAsTheConnectionsState) {
-  fake.script("accept: reset");
+  fake.Script("accept: reset");
   Socket s = INETCONNECTIP("127.0.0.1", port);  // the reset may come before the connect ends
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::reset);
-  EXPECT_EQ(fake.received(1).state, PeerState::reset);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kReset);
+  EXPECT_EQ(fake.ReceivedSoFar(1).state, PeerState::kReset);
 }
 
 TEST_F(FakeControllerTest, ClearEndsAndForgetsConnectionsAndScripts) {
-  fake.script("each S: send 41");
+  fake.Script("each S: send 41");
   Socket old = connect();
-  ASSERT_EQ(fake.wait_received(1, 0, 5000).state, PeerState::open);
-  fake.script("each S: send 42");
-  fake.clear();
+  ASSERT_EQ(fake.WaitReceived(1, 0, 5000).state, PeerState::kOpen);
+  fake.Script("each S: send 42");
+  fake.Clear();
   std::string buffer = "  ";
   EXPECT_EQ(INETRECV(old.get(), buffer), 0);
-  expect_code(*old, inet_connection_closed);
-  EXPECT_EQ(fake.connections(), 0);
+  ExpectCode(*old, kInetConnectionClosed);
+  EXPECT_EQ(fake.Connections(), 0);
 
-  fake.set_default("each S: send 44");
+  fake.SetDefault("each S: send 44");
   Socket s = connect();
   ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
   EXPECT_EQ(receive(s.get(), 1), "D");
-  EXPECT_EQ(fake.received(1).bytes, "@1r1S");
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1S");
 }
 
 // A connection the client made just before a clear (the last test's, when the next one's set-up
@@ -162,24 +162,24 @@ TEST_F(FakeControllerTest, ClearEndsAndForgetsConnectionsAndScripts) {
 TEST_F(FakeControllerTest, ClearForgetsConnectionsMadeJustBeforeIt) {
   for (int i = 0; i < 50; ++i) {
     Socket s = connect();
-    fake.clear();
+    fake.Clear();
   }
   Socket s = connect();
   ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5);
-  EXPECT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1S");
-  EXPECT_EQ(fake.connections(), 1);
+  EXPECT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1S");
+  EXPECT_EQ(fake.Connections(), 1);
 }
 
 TEST_F(FakeControllerTest, BadRequestsAreRefused) {
   for (const char* behaviour : {"sometimes: send 41", "each S: send 4", "each S: send zz", "bytes x: close",
                                 "cmd 0: close", "accept close", "accept: jump", "accept: trickle 3"}) {
     SCOPED_TRACE(behaviour);
-    EXPECT_THROW(fake.script(behaviour), std::runtime_error);
+    EXPECT_THROW(fake.Script(behaviour), std::runtime_error);
   }
-  EXPECT_THROW(fake.received(1), std::runtime_error);
-  EXPECT_THROW(fake.wait_closed(1, 10), std::runtime_error);
-  EXPECT_THROW(fake.resume(1), std::runtime_error);
-  EXPECT_EQ(fake.connections(), 0);  // the control connection still serves after refusals
+  EXPECT_THROW(fake.ReceivedSoFar(1), std::runtime_error);
+  EXPECT_THROW(fake.WaitClosed(1, 10), std::runtime_error);
+  EXPECT_THROW(fake.Resume(1), std::runtime_error);
+  EXPECT_EQ(fake.Connections(), 0);  // the control connection still serves after refusals
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::uint32_t loopback = dotted(127, 0, 0, 1);
+const std::uint32_t loopback = Dotted(127, 0, 0, 1);
 const std::uint32_t no_address = 0xFFFFFFFFu;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -14,16 +14,16 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 TEST_F(Transport, ConnectsAndTheTwoConnectionCommandsReachThePeer) {
   Socket s = connect();
-  expect_code(*s, 0);
+  ExpectCode(*s, 0);
   EXPECT_TRUE(s->has_socket());
   EXPECT_EQ(s->peer_address(), loopback);
-  EXPECT_EQ(s->peer_port(), network_port(port));
+  EXPECT_EQ(s->peer_port(), NetworkPort(port));
   EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
   EXPECT_EQ(INETSEND(s.get(), "@1r2L"), 5);
-  FakeController::Received r = fake.wait_received(1, 10, 5000);
+  FakeController::Received r = fake.WaitReceived(1, 10, 5000);
   EXPECT_EQ(r.bytes, "@1r1L@1r2L");  // as one chunk of ten bytes or as two: nothing separates them
-  EXPECT_EQ(r.state, PeerState::open);
-  EXPECT_EQ(fake.connections(), 1);
+  EXPECT_EQ(r.state, PeerState::kOpen);
+  EXPECT_EQ(fake.Connections(), 1);
 }
 
 enum class Target { device, device_plus_65536, device_minus_65536, refused };
@@ -46,32 +46,32 @@ const ConnectCase connect_cases[] = {
     {"ShortForm", "127.1", Target::device, 0, loopback},
     {"PortAbove65535TakesTheLow16Bits", "127.0.0.1", Target::device_plus_65536, 0, loopback},
     {"NegativePortTakesTheLow16Bits", "127.0.0.1", Target::device_minus_65536, 0, loopback},
-    {"Refused", "127.0.0.1", Target::refused, inet_connection_failed, loopback},
-    {"HostNameIsNeverLookedUp", "localhost", Target::device, platform_code, no_address},
-    {"Word", "abc", Target::device, platform_code, no_address},
-    {"Empty", "", Target::device, platform_code, no_address},
-    {"Blanks", "     ", Target::device, platform_code, no_address},
+    {"Refused", "127.0.0.1", Target::refused, kInetConnectionFailed, loopback},
+    {"HostNameIsNeverLookedUp", "localhost", Target::device, kPlatformCode, no_address},
+    {"Word", "abc", Target::device, kPlatformCode, no_address},
+    {"Empty", "", Target::device, kPlatformCode, no_address},
+    {"Blanks", "     ", Target::device, kPlatformCode, no_address},
 };
 
 TEST_P(TransportConnect, GivesTheCodeAndPeerOfTheCase) {
   const ConnectCase& c = GetParam();
-  long long target = c.target == Target::refused              ? fake.refused_port()
+  long long target = c.target == Target::refused              ? fake.RefusedPort()
                      : c.target == Target::device_plus_65536  ? port + 65536LL
                      : c.target == Target::device_minus_65536 ? port - 65536LL
                                                               : port;
   Socket s = INETCONNECTIP(c.address, target);
   ASSERT_TRUE(s);
-  expect_code(*s, c.code);
+  ExpectCode(*s, c.code);
   EXPECT_EQ(s->has_socket(), c.code == 0);  // a failed attempt keeps no socket
   EXPECT_EQ(s->peer_address(), c.peer);
-  EXPECT_EQ(s->peer_port(), network_port(target));
+  EXPECT_EQ(s->peer_port(), NetworkPort(target));
   if (c.code == 0) {
     EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
-    EXPECT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1L");
+    EXPECT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1L");
   } else {
     EXPECT_EQ(INETSEND(s.get(), "@1r1L"), -1);
   }
-  EXPECT_EQ(fake.connections(), c.code == 0 ? 1 : 0);
+  EXPECT_EQ(fake.Connections(), c.code == 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransportConnect, ::testing::ValuesIn(connect_cases),
@@ -84,19 +84,19 @@ TEST_F(Transport, Port65536IsPort0AndMinusOneIsPort65535) {
   EXPECT_FALSE(zero->has_socket());
   // Whatever listens at 65535 on loopback, if anything: only the port taken is checked.
   Socket top = INETCONNECTIP("127.0.0.1", -1);
-  EXPECT_EQ(top->peer_port(), network_port(65535));
+  EXPECT_EQ(top->peer_port(), NetworkPort(65535));
   EXPECT_EQ(top->has_socket(), INETERRORCODE(*top) == 0);
-  EXPECT_EQ(fake.connections(), 0);
+  EXPECT_EQ(fake.Connections(), 0);
 }
 
 TEST_F(Transport, UnansweredConnectFailsAfterTheBound) {
-  std::uint16_t stalled = fake.stalled_port();
+  std::uint16_t stalled = fake.StalledPort();
   auto start = std::chrono::steady_clock::now();
   Socket s = INETCONNECTIP("127.0.0.1", stalled);
   RecordProperty("seconds", std::to_string(seconds_since(start)));
-  expect_code(*s, inet_connection_failed);
+  ExpectCode(*s, kInetConnectionFailed);
   EXPECT_FALSE(s->has_socket());
-  EXPECT_EQ(s->peer_port(), network_port(stalled));
+  EXPECT_EQ(s->peer_port(), NetworkPort(stalled));
 }
 
 // One step of a receive scenario: a send, or a receive into a given buffer.
@@ -109,7 +109,7 @@ struct Step {
 };
 
 Step sends(std::string text) { return {Step::send, text, static_cast<int>(text.size()), 0, {}}; }
-Step send_fails(std::string text) { return {Step::send, std::move(text), -1, platform_code, {}}; }
+Step send_fails(std::string text) { return {Step::send, std::move(text), -1, kPlatformCode, {}}; }
 Step receives(std::string buffer, int result, int code, std::string after) {
   return {Step::receive, std::move(buffer), result, code, std::move(after)};
 }
@@ -134,21 +134,19 @@ const ReceiveCase receive_cases[] = {
      "each S: send 414243",
      {sends("@1r1S"), receives("  ", 2, 0, "AB"), receives("AB", 1, 0, "CB")}},
     {"SlowAnswerWithinTheBound", "each S: sleep 2000, send 4142", {sends("@1r1S"), receives("  ", 2, 0, "AB")}},
-    {"PeerClosesInsteadOfAnswering",
-     "accept: close",
-     {sends("@1r1S"), receives("  ", 0, inet_connection_closed, "  ")}},
+    {"PeerClosesInsteadOfAnswering", "accept: close", {sends("@1r1S"), receives("  ", 0, kInetConnectionClosed, "  ")}},
     // A reset after the accept could come before the connect sees its own end, and fail it.
     {"PeerResetsThenSendsFailWithoutEndingTheProcess",
      "cmd 3: reset",
-     {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, platform_code, "  "), send_fails("@1r1S"),
+     {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, kPlatformCode, "  "), send_fails("@1r1S"),
       send_fails("@1r1S")}},
-    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, inet_timeout, "  ")}},
+    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, kInetTimeout, "  ")}},
     {"EmptyBufferTakesNothing", "accept: send 41", {receives("", 0, 0, ""), receives("  ", 1, 0, "A ")}},
 };
 
 TEST_P(TransportReceive, FollowsTheSteps) {
   const ReceiveCase& c = GetParam();
-  fake.script(c.behaviour);
+  fake.Script(c.behaviour);
   Socket s = connect();
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
@@ -159,11 +157,11 @@ TEST_P(TransportReceive, FollowsTheSteps) {
       std::string buffer = step.text;
       auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(INETRECV(s.get(), buffer), step.result);
-      if (step.code == inet_timeout) RecordProperty("seconds", std::to_string(seconds_since(start)));
+      if (step.code == kInetTimeout) RecordProperty("seconds", std::to_string(seconds_since(start)));
       EXPECT_EQ(buffer, step.after);
       EXPECT_EQ(buffer.size(), step.text.size());
     }
-    expect_code(*s, step.code);
+    ExpectCode(*s, step.code);
   }
   EXPECT_TRUE(s->has_socket());  // the transport closes nothing by itself
 }
@@ -172,26 +170,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransportReceive, ::testing::ValuesIn(receive_ca
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transport, EmptyTextSendsNothingAndLeavesTheCodeZero) {
-  fake.script("accept: close");
+  fake.Script("accept: close");
   Socket s = connect();
   std::string buffer = "  ";
   ASSERT_EQ(INETRECV(s.get(), buffer), 0);
-  expect_code(*s, inet_connection_closed);
+  ExpectCode(*s, kInetConnectionClosed);
   EXPECT_EQ(INETSEND(s.get(), ""), -1);
-  expect_code(*s, 0);
+  ExpectCode(*s, 0);
   EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
-  EXPECT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1L");
+  EXPECT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1L");
 }
 
 TEST_F(Transport, SendToAPeerThatStopsReadingEndsAfterTheBound) {
-  fake.script("accept: noread");
+  fake.Script("accept: noread");
   Socket s = connect();
   const std::string block(64 * 1024, 'x');
   int result = 0;
   long long accepted = 0;
   for (int i = 0; i < 20000 && (result = INETSEND(s.get(), block)) > 0; ++i) accepted += result;
   EXPECT_EQ(result, -1);
-  expect_code(*s, inet_timeout);
+  ExpectCode(*s, kInetTimeout);
   EXPECT_GT(accepted, 0);
   RecordProperty("bytes_accepted", std::to_string(accepted));
 }
@@ -201,20 +199,20 @@ TEST_F(Transport, SendCarriesEveryByteValue) {
   for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<char>(i);
   Socket s = connect();
   EXPECT_EQ(INETSEND(s.get(), all), 256);
-  EXPECT_EQ(fake.wait_received(1, 256, 5000).bytes, all);
+  EXPECT_EQ(fake.WaitReceived(1, 256, 5000).bytes, all);
 }
 
 TEST_F(Transport, NoConnectionClosedAndFailedConnectionsTakeNoEffect) {
   Socket closed = connect();
   ASSERT_EQ(INETCLOSE(closed.get()), 0);
-  Socket failed = INETCONNECTIP("127.0.0.1", fake.refused_port());
+  Socket failed = INETCONNECTIP("127.0.0.1", fake.RefusedPort());
   struct Target {
     const char* name;
     Connection* connection;
     int code;
   };
   const Target targets[] = {
-      {"no connection", nullptr, 0}, {"closed", closed.get(), 0}, {"failed", failed.get(), inet_connection_failed}};
+      {"no connection", nullptr, 0}, {"closed", closed.get(), 0}, {"failed", failed.get(), kInetConnectionFailed}};
   for (const Target& t : targets) {
     SCOPED_TRACE(t.name);
     std::string buffer = "xy";
@@ -222,73 +220,73 @@ TEST_F(Transport, NoConnectionClosedAndFailedConnectionsTakeNoEffect) {
     EXPECT_EQ(INETRECV(t.connection, buffer), -1);
     EXPECT_EQ(buffer, "xy");
     EXPECT_EQ(INETCLOSE(t.connection), -1);
-    if (t.connection) expect_code(*t.connection, t.code);
+    if (t.connection) ExpectCode(*t.connection, t.code);
   }
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
-  EXPECT_EQ(fake.received(1).bytes, "");
-  EXPECT_EQ(fake.connections(), 1);
-  EXPECT_EQ(inet_start_count(), 1);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "");
+  EXPECT_EQ(fake.Connections(), 1);
+  EXPECT_EQ(InetStartCount(), 1);
 }
 
 TEST_F(Transport, CloseShutsTheConnectionOnceAndKeepsTheCode) {
-  fake.script("accept: close");
+  fake.Script("accept: close");
   Socket s = connect();
   std::string buffer = "  ";
   ASSERT_EQ(INETRECV(s.get(), buffer), 0);
   EXPECT_EQ(INETCLOSE(s.get()), 0);
   EXPECT_FALSE(s->has_socket());
-  expect_code(*s, inet_connection_closed);
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
+  ExpectCode(*s, kInetConnectionClosed);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
   EXPECT_EQ(INETCLOSE(s.get()), -1);
-  expect_code(*s, inet_connection_closed);
-  EXPECT_EQ(inet_start_count(), 1);
+  ExpectCode(*s, kInetConnectionClosed);
+  EXPECT_EQ(InetStartCount(), 1);
 }
 
 TEST_F(Transport, ReleasingAConnectionClosesItsSocketAndLeavesTheCount) {
   {
     Socket s = connect();
     ASSERT_EQ(INETSEND(s.get(), "@1r1L"), 5);
-    ASSERT_EQ(fake.wait_received(1, 5, 5000).bytes, "@1r1L");
+    ASSERT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1L");
   }
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
-  EXPECT_EQ(inet_start_count(), 1);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
+  EXPECT_EQ(InetStartCount(), 1);
 }
 
 TEST_F(Transport, ReplacedConnectionIsReleasedAfterTheNewAttemptAndNeverDisturbsIt) {
-  fake.set_default("each S: send 4f4b");
+  fake.SetDefault("each S: send 4f4b");
   Socket held = connect();
   ASSERT_EQ(INETSEND(held.get(), "@1r1L"), 5);
   held = [&] {
     Socket next = INETCONNECTIP("127.0.0.1", port);
     // The new attempt has ended; the connection it replaces is still untouched.
-    EXPECT_EQ(fake.wait_received(2, 0, 5000).state, PeerState::open);
-    EXPECT_EQ(fake.wait_closed(1, 200), PeerState::open);
+    EXPECT_EQ(fake.WaitReceived(2, 0, 5000).state, PeerState::kOpen);
+    EXPECT_EQ(fake.WaitClosed(1, 200), PeerState::kOpen);
     return next;
   }();
-  expect_code(*held, 0);
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
-  EXPECT_EQ(fake.received(1).bytes, "@1r1L");
+  ExpectCode(*held, 0);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1L");
   EXPECT_EQ(INETSEND(held.get(), "@1r1S"), 5);
   std::string buffer = "  ";
   EXPECT_EQ(INETRECV(held.get(), buffer), 2);
   EXPECT_EQ(buffer, "OK");
-  FakeController::Received second = fake.received(2);
+  FakeController::Received second = fake.ReceivedSoFar(2);
   EXPECT_EQ(second.bytes, "@1r1S");
-  EXPECT_EQ(second.state, PeerState::open);
+  EXPECT_EQ(second.state, PeerState::kOpen);
 }
 
 TEST_F(Transport, ReplacedFailedConnectionNeverDisturbsTheNewOne) {
-  fake.set_default("each S: send 4f4b");
-  Socket held = INETCONNECTIP("127.0.0.1", fake.refused_port());
-  expect_code(*held, inet_connection_failed);
+  fake.SetDefault("each S: send 4f4b");
+  Socket held = INETCONNECTIP("127.0.0.1", fake.RefusedPort());
+  ExpectCode(*held, kInetConnectionFailed);
   held = INETCONNECTIP("127.0.0.1", port);
-  expect_code(*held, 0);
+  ExpectCode(*held, 0);
   EXPECT_EQ(INETSEND(held.get(), "@1r1S"), 5);
   std::string buffer = "  ";
   EXPECT_EQ(INETRECV(held.get(), buffer), 2);
   EXPECT_EQ(buffer, "OK");
-  EXPECT_EQ(fake.wait_closed(1, 200), PeerState::open);
-  EXPECT_EQ(fake.received(1).bytes, "@1r1S");
+  EXPECT_EQ(fake.WaitClosed(1, 200), PeerState::kOpen);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1S");
 }
 
 // Start count and the platform's socket layer. No FakeController lives while the layer is
@@ -296,61 +294,61 @@ TEST_F(Transport, ReplacedFailedConnectionNeverDisturbsTheNewOne) {
 class SocketLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(inet_start_count(), 0);
+    ASSERT_EQ(InetStartCount(), 0);
     FakeController fake;
-    fake.clear();
-    refused = fake.refused_port();
+    fake.Clear();
+    refused = fake.RefusedPort();
   }
   void TearDown() override {
-    while (inet_start_count() > 0) INETCLEANUP();
+    while (InetStartCount() > 0) INETCLEANUP();
   }
 
-  const std::uint16_t port = FakeController::device_port();
+  const std::uint16_t port = FakeController::DevicePort();
   std::uint16_t refused = 0;
 };
 
 TEST_F(SocketLayer, TwoCleanupsAfterOneInitLeaveZeroAndTheNextInitStartsTheLayerAgain) {
   INETINIT();
-  EXPECT_EQ(inet_start_count(), 1);
+  EXPECT_EQ(InetStartCount(), 1);
   INETCLEANUP();
-  EXPECT_EQ(inet_start_count(), 0);
+  EXPECT_EQ(InetStartCount(), 0);
   INETCLEANUP();
-  EXPECT_EQ(inet_start_count(), 0);
+  EXPECT_EQ(InetStartCount(), 0);
 
   Socket stopped = INETCONNECTIP("127.0.0.1", port);
-  if (sock::layer_needs_start) {
+  if (sock::kLayerNeedsStart) {
     // The platform refuses a socket: its number is the code, and no peer was set.
-    expect_code(*stopped, platform_code);
+    ExpectCode(*stopped, kPlatformCode);
     EXPECT_FALSE(stopped->has_socket());
     EXPECT_EQ(stopped->peer_port(), 0);
   } else {
-    expect_code(*stopped, 0);
+    ExpectCode(*stopped, 0);
   }
   stopped.reset();
 
   INETINIT();
-  EXPECT_EQ(inet_start_count(), 1);
+  EXPECT_EQ(InetStartCount(), 1);
   Socket s = INETCONNECTIP("127.0.0.1", port);
-  expect_code(*s, 0);
+  ExpectCode(*s, 0);
   EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
   FakeController fake;
-  EXPECT_EQ(fake.wait_received(sock::layer_needs_start ? 1 : 2, 5, 5000).bytes, "@1r1L");
+  EXPECT_EQ(fake.WaitReceived(sock::kLayerNeedsStart ? 1 : 2, 5, 5000).bytes, "@1r1L");
   EXPECT_EQ(INETCLOSE(s.get()), 0);
   INETCLEANUP();
-  EXPECT_EQ(inet_start_count(), 0);
+  EXPECT_EQ(InetStartCount(), 0);
 }
 
 TEST_F(SocketLayer, StopsOnlyWhenTheCountComesDownToZero) {
   INETINIT();
   INETINIT();
-  EXPECT_EQ(inet_start_count(), 2);
+  EXPECT_EQ(InetStartCount(), 2);
   INETCLEANUP();
-  EXPECT_EQ(inet_start_count(), 1);
+  EXPECT_EQ(InetStartCount(), 1);
   Socket s = INETCONNECTIP("127.0.0.1", port);
-  expect_code(*s, 0);
+  ExpectCode(*s, 0);
   EXPECT_EQ(INETCLOSE(s.get()), 0);
   INETCLEANUP();
-  EXPECT_EQ(inet_start_count(), 0);
+  EXPECT_EQ(InetStartCount(), 0);
 }
 
 // The console's own order: a failed connect stops the layer again before the next connect, which
@@ -358,36 +356,36 @@ TEST_F(SocketLayer, StopsOnlyWhenTheCountComesDownToZero) {
 TEST_F(SocketLayer, FailedConnectThenReconnectAsTheConsoleDoes) {
   INETINIT();
   Socket held = INETCONNECTIP("127.0.0.1", refused);
-  expect_code(*held, inet_connection_failed);
+  ExpectCode(*held, kInetConnectionFailed);
   INETCLEANUP();
 
   INETINIT();
   held = INETCONNECTIP("127.0.0.1", port);
-  expect_code(*held, 0);
+  ExpectCode(*held, 0);
   EXPECT_EQ(INETSEND(held.get(), "@1r1L"), 5);
   EXPECT_EQ(INETSEND(held.get(), "@1r2L"), 5);
   FakeController fake;
-  FakeController::Received r = fake.wait_received(1, 10, 5000);
+  FakeController::Received r = fake.WaitReceived(1, 10, 5000);
   EXPECT_EQ(r.bytes, "@1r1L@1r2L");
-  EXPECT_EQ(r.state, PeerState::open);
+  EXPECT_EQ(r.state, PeerState::kOpen);
   EXPECT_EQ(INETCLOSE(held.get()), 0);
   INETCLEANUP();
-  EXPECT_EQ(fake.wait_closed(1, 5000), PeerState::closed);
-  EXPECT_EQ(inet_start_count(), 0);
+  EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
+  EXPECT_EQ(InetStartCount(), 0);
 }
 
 // Windows rejects the waits while its socket layer is stopped; sockets elsewhere need no start.
 TEST_F(SocketLayer, WaitsRejectedWhileTheLayerIsStoppedGiveTimeout) {
-  if (!sock::layer_needs_start) GTEST_SKIP() << "this platform's sockets need no start";
+  if (!sock::kLayerNeedsStart) GTEST_SKIP() << "this platform's sockets need no start";
   INETINIT();
   Socket s = INETCONNECTIP("127.0.0.1", port);
-  expect_code(*s, 0);
+  ExpectCode(*s, 0);
   INETCLEANUP();
   EXPECT_EQ(INETSEND(s.get(), "@1r1S"), -1);
-  expect_code(*s, inet_timeout);
+  ExpectCode(*s, kInetTimeout);
   std::string buffer = "  ";
   EXPECT_EQ(INETRECV(s.get(), buffer), 0);
-  expect_code(*s, inet_timeout);
+  ExpectCode(*s, kInetTimeout);
   EXPECT_EQ(buffer, "  ");
 }
 

@@ -43,21 +43,21 @@ void Cycle(std::uint16_t port, int i) {
   ASSERT_EQ(answer, "OK") << "cycle " << i;
   ASSERT_EQ(INETCLOSE(s.get()), 0) << "cycle " << i;
   INETCLEANUP();
-  ASSERT_EQ(inet_start_count(), 0);
+  ASSERT_EQ(InetStartCount(), 0);
 }
 
 TEST(Soak, TenThousandTransportCyclesLeaveNoDescriptorOpen) {
   if (!SoakRequested()) GTEST_SKIP() << "soak runs only with RELAY_SOAK_CYCLES set (./test --soak)";
   // Under Wine the path reaches Wine's own descriptors, which come and go with its caches.
-  if (sock::layer_needs_start)
+  if (sock::kLayerNeedsStart)
     GTEST_SKIP() << "Windows sockets are handles, not descriptors: the UI soak counts the console's handles";
   std::error_code error;
   if (!std::filesystem::is_directory("/proc/self/fd", error))
     GTEST_SKIP() << "this platform lists no descriptors in /proc/self/fd";
   FakeController fake;
-  fake.clear();
-  fake.set_default("each S: send 4f4b");
-  const std::uint16_t port = FakeController::device_port();
+  fake.Clear();
+  fake.SetDefault("each S: send 4f4b");
+  const std::uint16_t port = FakeController::DevicePort();
 
   for (int i = 0; i < kWarmUp; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(port, i));
   const long warm = OpenDescriptors();
@@ -81,7 +81,7 @@ TEST(Soak, TenThousandTransportCyclesLeaveNoDescriptorOpen) {
   RecordProperty("seconds", std::to_string(seconds));
   EXPECT_LE(end, warm + kSlack);
   EXPECT_LE(most, warm + kSlack);
-  EXPECT_EQ(fake.connections(), kCycles);
+  EXPECT_EQ(fake.Connections(), kCycles);
 }
 
 }  // namespace

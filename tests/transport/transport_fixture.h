@@ -13,46 +13,46 @@
 using PeerState = FakeController::State;
 
 // Any platform error number: not success and none of the transport's own codes.
-inline constexpr int platform_code = INT_MIN;
+inline constexpr int kPlatformCode = INT_MIN;
 
-inline bool is_platform_code(int code) {
-  return code != 0 && code != inet_connection_failed && code != inet_timeout && code != inet_connection_closed;
+inline bool IsPlatformCode(int code) {
+  return code != 0 && code != kInetConnectionFailed && code != kInetTimeout && code != kInetConnectionClosed;
 }
 
-inline void expect_code(const Connection& c, int code) {
-  if (code == platform_code) {
-    EXPECT_PRED1(is_platform_code, INETERRORCODE(c)) << c.error_text();
+inline void ExpectCode(const Connection& c, int code) {
+  if (code == kPlatformCode) {
+    EXPECT_PRED1(IsPlatformCode, INETERRORCODE(c)) << c.error_text();
     EXPECT_FALSE(c.error_text().empty());
     return;
   }
-  const char* text = code == 0                        ? ""
-                     : code == inet_connection_failed ? "Connection failed"
-                     : code == inet_timeout           ? "Timeout"
-                     : code == inet_connection_closed ? "Connection closed"
-                                                      : "?";
+  const char* text = code == 0                       ? ""
+                     : code == kInetConnectionFailed ? "Connection failed"
+                     : code == kInetTimeout          ? "Timeout"
+                     : code == kInetConnectionClosed ? "Connection closed"
+                                                     : "?";
   EXPECT_EQ(INETERRORCODE(c), code) << c.error_text();
   EXPECT_EQ(c.error_text(), text);
 }
 
 // a.b.c.d in network byte order, whatever the host's.
-inline std::uint32_t dotted(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+inline std::uint32_t Dotted(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
   const unsigned char bytes[4] = {a, b, c, d};
   std::uint32_t address;
   std::memcpy(&address, bytes, sizeof address);
   return address;
 }
 
-inline std::uint16_t network_port(long long port) { return sock::to_network(static_cast<std::uint16_t>(port)); }
+inline std::uint16_t NetworkPort(long long port) { return sock::ToNetwork(static_cast<std::uint16_t>(port)); }
 
 class Transport : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake.clear();
+    fake.Clear();
     INETINIT();
   }
   void TearDown() override {
     INETCLEANUP();
-    EXPECT_EQ(inet_start_count(), 0);
+    EXPECT_EQ(InetStartCount(), 0);
   }
 
   Socket connect() {
@@ -74,5 +74,5 @@ class Transport : public ::testing::Test {
   }
 
   FakeController fake;
-  const std::uint16_t port = FakeController::device_port();
+  const std::uint16_t port = FakeController::DevicePort();
 };

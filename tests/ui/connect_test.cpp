@@ -15,81 +15,81 @@ using ui::kDisconnected;
 
 TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   FakeController fake;
-  fake.clear();
-  fake.script("each S: send 4f4b");
+  fake.Clear();
+  fake.Script("each S: send 4f4b");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  ui::TypePort(c, FakeController::device_port());
-  drv::click(c.control(ui::kConectar));
-  HWND box = drv::wait_message_box(c.process.pid());
+  ui::TypePort(c, FakeController::DevicePort());
+  drv::Click(c.control(ui::kConectar));
+  HWND box = drv::WaitMessageBox(c.process.pid());
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::message_text(box), "Conectado");
-  EXPECT_EQ(drv::owner(box), c.main);
+  EXPECT_EQ(drv::MessageText(box), "Conectado");
+  EXPECT_EQ(drv::Owner(box), c.main);
   ui::ExpectControls(c, kConnected, "while Conectado shows");
-  drv::screenshot("console-conectado");
-  drv::dismiss(box);
-  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+  drv::Screenshot("console-conectado");
+  drv::Dismiss(box);
+  EXPECT_EQ(fake.WaitReceived(1, 10, kWait).bytes, "@1r1L@1r2L");
   // A mouse-click connect with no keyboard navigation before: Desconectar was still disabled
   // when Conectar gave up the focus.
-  EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
+  EXPECT_TRUE(drv::WaitFocus(c.control(ui::kTestar))) << drv::Describe(drv::FocusOf(c.main));
 
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kTestar));
   ASSERT_TRUE(ui::WaitFinished(c, kWait));
-  EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
+  EXPECT_EQ(fake.WaitReceived(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
   std::string text = ui::ResultsOf(c);
   std::string head = "Enviou comando: @1r1S\r\nRetorno: OK\r\n";
   ASSERT_EQ(text.substr(0, head.size()), head);
   EXPECT_TRUE(ui::IsShortElapsed(text.substr(head.size()))) << text;
-  drv::screenshot("console-three-lines");
+  drv::Screenshot("console-three-lines");
   ui::ExpectControls(c, kConnected, "after the test");
 }
 
 // Started, then Tab from the address field into the port field, where the port is typed; a
 // mouse-click connect after that keyboard navigation, "Conectado" dismissed.
 void ConnectAfterTab(const Console& c) {
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
-  drv::tap(VK_TAB);
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
-  drv::type(std::to_string(FakeController::device_port()));
-  drv::click(c.control(ui::kConectar));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kIP)));
+  drv::Tap(VK_TAB);
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kPorta)));
+  drv::Type(std::to_string(FakeController::DevicePort()));
+  drv::Click(c.control(ui::kConectar));
   EXPECT_EQ(ui::TakeMessage(c), "Conectado");
 }
 
 TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   ASSERT_NO_FATAL_FAILURE(ConnectAfterTab(c));
-  EXPECT_TRUE(drv::wait_focus(c.control(ui::kDesconectar))) << drv::describe(drv::focus_of(c.main));
+  EXPECT_TRUE(drv::WaitFocus(c.control(ui::kDesconectar))) << drv::Describe(drv::FocusOf(c.main));
 }
 
 TEST(Connect, RefusedChangesNoControlAndASecondAttemptWorks) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  ui::TypePort(c, fake.refused_port());
-  drv::click(c.control(ui::kConectar));
+  ui::TypePort(c, fake.RefusedPort());
+  drv::Click(c.control(ui::kConectar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Tentar se conectar, Favor revisar o IP e PORTA");
-  EXPECT_EQ(drv::find_window(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
+  EXPECT_EQ(drv::FindTopWindow(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
   ui::ExpectControls(c, kDisconnected, "after the refusal");
   ui::Connect(c);
   ui::ExpectControls(c, kConnected, "after the second attempt");
-  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(fake.WaitReceived(1, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
 TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   {
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
-    ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
-    drv::tap(VK_HOME);
-    drv::chord({VK_SHIFT, VK_END});
-    drv::tap(VK_DELETE);
-    drv::click(c.control(ui::kConectar));
+    ASSERT_TRUE(drv::WaitFocus(c.control(ui::kIP)));
+    drv::Tap(VK_HOME);
+    drv::Chord({VK_SHIFT, VK_END});
+    drv::Tap(VK_DELETE);
+    drv::Click(c.control(ui::kConectar));
     EXPECT_EQ(ui::TakeMessage(c), "IP Invalido, Favor revisar");
     ui::ExpectControls(c, kDisconnected, "blank address");
   }
@@ -97,11 +97,11 @@ TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
     ui::TypePort(c, 0);
-    drv::click(c.control(ui::kConectar));
+    drv::Click(c.control(ui::kConectar));
     EXPECT_EQ(ui::TakeMessage(c), "Porta Invalida, Favor revisar");
     ui::ExpectControls(c, kDisconnected, "port 0");
   }
-  EXPECT_EQ(fake.connections(), 0);
+  EXPECT_EQ(fake.Connections(), 0);
 }
 
 TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
@@ -115,28 +115,28 @@ TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   FakeController fake;
   Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  drv::click(c.control(ui::kDesconectar));
-  HWND box = drv::wait_message_box(c.process.pid());
+  drv::Click(c.control(ui::kDesconectar));
+  HWND box = drv::WaitMessageBox(c.process.pid());
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::message_text(box), "Desconectado");
+  EXPECT_EQ(drv::MessageText(box), "Desconectado");
   ui::ExpectControls(c, {true, false, true, false, false}, "while Desconectado shows");
-  EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::closed);
-  drv::screenshot("console-desconectado");
-  drv::dismiss(box);
+  EXPECT_EQ(fake.WaitClosed(1, kWait), FakeController::State::kClosed);
+  drv::Screenshot("console-desconectado");
+  drv::Dismiss(box);
   ASSERT_TRUE(ui::WaitDisconnected(c, kWait));
   ui::ExpectControls(c, kDisconnected, "after Desconectado");
   // Connect again: the socket layer starts afresh.
   ui::ConnectAgain(c);
-  EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(fake.WaitReceived(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
 TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
-  drv::settle(c.main);
-  EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
+  drv::Settle(c.main);
+  EXPECT_EQ(drv::FindTopWindow(c.process.pid(), "Aviso do Sistema"), nullptr);
   EXPECT_EQ(ui::ResultsOf(c), "");
 }
 
@@ -147,46 +147,46 @@ TEST(RelayTest, ABoxOpenedWhileAnotherProgramIsActiveIsOwnedByTheMainWindow) {
   ASSERT_TRUE(c.main);
   ui::OtherProgram other = ui::BringOtherProgramToFront();
   ASSERT_TRUE(other.main);
-  drv::settle(c.main);
-  EXPECT_EQ(drv::active_of(c.main), nullptr);
+  drv::Settle(c.main);
+  EXPECT_EQ(drv::ActiveOf(c.main), nullptr);
   HWND testar = c.control(ui::kTestar);
   PostMessageA(c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
-  HWND box = drv::wait_message_box(c.process.pid());
+  HWND box = drv::WaitMessageBox(c.process.pid());
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::message_text(box), "Erro ao Enviar Comando, Favor revisar o comando");
-  EXPECT_EQ(drv::owner(box), c.main);
-  EXPECT_FALSE(drv::enabled(c.main));
-  drv::dismiss(box);
-  EXPECT_TRUE(drv::wait_until([&] { return drv::enabled(c.main); }, kWait));
-  EXPECT_TRUE(c.process.running());
+  EXPECT_EQ(drv::MessageText(box), "Erro ao Enviar Comando, Favor revisar o comando");
+  EXPECT_EQ(drv::Owner(box), c.main);
+  EXPECT_FALSE(drv::Enabled(c.main));
+  drv::Dismiss(box);
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::Enabled(c.main); }, kWait));
+  EXPECT_TRUE(c.process.Running());
 }
 
 TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
   FakeController fake;
   Console c = ui::StartConnected(fake, "each S: send 4f4b");
   ASSERT_TRUE(c.main);
-  ASSERT_TRUE(drv::wait_until([&] { return fake.received(1).bytes.size() == 10; }, kWait));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
-  drv::tap('T');
+  ASSERT_TRUE(drv::WaitUntil([&] { return fake.ReceivedSoFar(1).bytes.size() == 10; }, kWait));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kTestar)));
+  drv::Tap('T');
   ASSERT_TRUE(ui::WaitFinished(c, kWait));
-  drv::settle(c.main);
-  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
-  EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
+  drv::Settle(c.main);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L@1r1S");
+  EXPECT_EQ(drv::FocusOf(c.main), c.control(ui::kTestar));
 }
 
 TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
   FakeController fake;
   Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  drv::click(c.control(ui::kComando));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
-  drv::tap(VK_END);
-  drv::tap(VK_BACK);
-  drv::type("L");
-  drv::chord({VK_MENU, 'T'});
+  drv::Click(c.control(ui::kComando));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kComando)));
+  drv::Tap(VK_END);
+  drv::Tap(VK_BACK);
+  drv::Type("L");
+  drv::Chord({VK_MENU, 'T'});
   ASSERT_TRUE(ui::WaitFinished(c, kWait));
-  EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1L");
-  EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
+  EXPECT_EQ(fake.WaitReceived(1, 15, kWait).bytes, "@1r1L@1r2L@1r1L");
+  EXPECT_EQ(drv::FocusOf(c.main), c.control(ui::kTestar));
   std::string text = ui::ResultsOf(c);
   EXPECT_EQ(text.substr(0, 23), "Enviou comando: @1r1L\r\n");
   EXPECT_TRUE(ui::IsShortElapsed(text.substr(23))) << text;
@@ -196,7 +196,7 @@ TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
   FakeController fake;
   Console c = ui::StartConnected(fake, "each S: reset");
   ASSERT_TRUE(c.main);
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
   EXPECT_EQ(ui::ResultsOf(c), "Enviou comando: @1r1S");
   ui::ExpectControls(c, kConnected, "after the failed receive");
@@ -207,15 +207,15 @@ TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection)
   Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
   PostMessageA(c.main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(c.process.wait_exit(kWait), 0u);
-  EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
+  EXPECT_EQ(c.process.WaitExit(kWait), 0u);
+  EXPECT_NE(fake.WaitClosed(1, kWait), FakeController::State::kOpen);
 }
 
 // Nothing closes: the main window is still there and the program still runs.
 void ExpectOpen(const Console& c) {
-  drv::settle(c.main);
-  EXPECT_TRUE(IsWindow(c.main) && drv::visible(c.main)) << "the main window went away";
-  EXPECT_TRUE(c.process.running());
+  drv::Settle(c.main);
+  EXPECT_TRUE(IsWindow(c.main) && drv::Visible(c.main)) << "the main window went away";
+  EXPECT_TRUE(c.process.Running());
 }
 
 TEST(Closing, EscOnAnyFieldOrButtonAndAltF4CloseNothing) {
@@ -223,16 +223,16 @@ TEST(Closing, EscOnAnyFieldOrButtonAndAltF4CloseNothing) {
   ASSERT_TRUE(c.main);
   for (int id : {ui::kIP, ui::kPorta, ui::kRele, ui::kComando, ui::kConectar, ui::kTestar, ui::kFechar}) {
     SCOPED_TRACE(id);
-    ASSERT_TRUE(drv::wait_focus(c.control(id)));
-    drv::tap(VK_ESCAPE);
+    ASSERT_TRUE(drv::WaitFocus(c.control(id)));
+    drv::Tap(VK_ESCAPE);
     ExpectOpen(c);
-    EXPECT_EQ(drv::focus_of(c.main), c.control(id));
-    EXPECT_EQ(drv::text(c.control(ui::kComando)), "@S");
-    drv::tap(VK_TAB);
+    EXPECT_EQ(drv::FocusOf(c.main), c.control(id));
+    EXPECT_EQ(drv::Text(c.control(ui::kComando)), "@S");
+    drv::Tap(VK_TAB);
   }
-  drv::chord({VK_MENU, VK_F4});
+  drv::Chord({VK_MENU, VK_F4});
   ExpectOpen(c);
-  drv::chord({VK_MENU, VK_F4});  // and again, F4 released at once
+  drv::Chord({VK_MENU, VK_F4});  // and again, F4 released at once
   ExpectOpen(c);
 }
 
@@ -252,15 +252,15 @@ TEST(Closing, RequestsFromOutsideCloseWithEscAndF4Up) {
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
     PostMessageA(c.main, k.message, k.wparam, 0);
-    EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+    EXPECT_EQ(c.process.WaitExit(kWait), 0u);
   }
 }
 
 TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  drv::key_down(VK_F4);
-  drv::settle(c.main);
+  drv::KeyDown(VK_F4);
+  drv::Settle(c.main);
   PostMessageA(c.main, WM_CLOSE, 0, 0);
   ExpectOpen(c);
 }
@@ -268,16 +268,16 @@ TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
 TEST(Closing, FecharWithF4HeldDoesNotClose) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  drv::key_down(VK_F4);
-  drv::settle(c.main);
-  drv::click(c.control(ui::kFechar));
-  drv::settle(c.main);
-  EXPECT_TRUE(c.process.running());
-  EXPECT_TRUE(drv::visible(c.main));
-  drv::key_up(VK_F4);
-  drv::settle(c.main);
-  drv::click(c.control(ui::kFechar));
-  EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+  drv::KeyDown(VK_F4);
+  drv::Settle(c.main);
+  drv::Click(c.control(ui::kFechar));
+  drv::Settle(c.main);
+  EXPECT_TRUE(c.process.Running());
+  EXPECT_TRUE(drv::Visible(c.main));
+  drv::KeyUp(VK_F4);
+  drv::Settle(c.main);
+  drv::Click(c.control(ui::kFechar));
+  EXPECT_EQ(c.process.WaitExit(kWait), 0u);
 }
 
 }  // namespace
@@ -286,13 +286,13 @@ namespace {
 
 TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   {
     SCOPED_TRACE("no keyboard navigation");
     Console c = ui::StartConnected(fake);
     ASSERT_TRUE(c.main);
     ASSERT_TRUE(ui::Disconnect(c));
-    EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
+    EXPECT_TRUE(drv::WaitFocus(c.control(ui::kTestar))) << drv::Describe(drv::FocusOf(c.main));
   }
   {
     SCOPED_TRACE("after Tab");
@@ -300,25 +300,25 @@ TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
     ASSERT_TRUE(c.main);
     ASSERT_NO_FATAL_FAILURE(ConnectAfterTab(c));
     ASSERT_TRUE(ui::Disconnect(c));
-    EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+    EXPECT_TRUE(drv::WaitFocus(c.control(ui::kIP))) << drv::Describe(drv::FocusOf(c.main));
   }
 }
 
 TEST(Connect, EnterInTheResultsBoxMovesOnToTheFirstEnabledField) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  drv::click(c.control(ui::kRetorno));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
-  drv::tap(VK_RETURN);
-  EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
+  drv::Click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kRetorno)));
+  drv::Tap(VK_RETURN);
+  EXPECT_TRUE(drv::WaitFocus(c.control(ui::kIP))) << drv::Describe(drv::FocusOf(c.main));
   ui::Connect(c);
-  drv::click(c.control(ui::kRetorno));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
-  drv::tap(VK_RETURN);
-  EXPECT_TRUE(drv::wait_focus(c.control(ui::kRele))) << drv::describe(drv::focus_of(c.main));
-  EXPECT_EQ(drv::text(c.control(ui::kRetorno)), "");
+  drv::Click(c.control(ui::kRetorno));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kRetorno)));
+  drv::Tap(VK_RETURN);
+  EXPECT_TRUE(drv::WaitFocus(c.control(ui::kRele))) << drv::Describe(drv::FocusOf(c.main));
+  EXPECT_EQ(drv::Text(c.control(ui::kRetorno)), "");
 }
 
 }  // namespace

@@ -37,15 +37,15 @@ inline const std::string kTitle = "Teste de Corvix";
 struct Console {
   drv::Process process;
   HWND main = nullptr;
-  HWND control(int id) const { return drv::child_by_id(main, id); }
+  HWND control(int id) const { return drv::ChildById(main, id); }
 };
 
 // Started and active, ready for keyboard input; `exe` may be a test build of the console, `cwd`
 // the folder to start it in.
 inline Console Start(const std::string& exe = "relaytest.exe", const std::string& cwd = "") {
-  Console c{drv::Process::launch(exe, "", cwd)};
-  c.main = drv::wait_window(c.process.pid(), kTitle, "#32770");
-  if (c.main) drv::activate(c.main);
+  Console c{drv::Process::Launch(exe, "", cwd)};
+  c.main = drv::WaitWindow(c.process.pid(), kTitle, "#32770");
+  if (c.main) drv::Activate(c.main);
   return c;
 }
 
@@ -57,41 +57,41 @@ struct OtherProgram {
   HWND main = nullptr;
 };
 inline OtherProgram BringOtherProgramToFront() {
-  OtherProgram other{drv::Process::launch("driver_target")};
-  other.main = drv::wait_window(other.process.pid(), driver_target::kTitle);
-  if (other.main && !drv::activate(other.main)) other.main = nullptr;
+  OtherProgram other{drv::Process::Launch("driver_target")};
+  other.main = drv::WaitWindow(other.process.pid(), driver_target::kTitle);
+  if (other.main && !drv::Activate(other.main)) other.main = nullptr;
   return other;
 }
 
 // The message box the program shows next: its text, after which it is dismissed as an operator
 // would. "" when none came.
 inline std::string TakeMessage(const Console& c) {
-  HWND box = drv::wait_message_box(c.process.pid());
+  HWND box = drv::WaitMessageBox(c.process.pid());
   if (!box) return "";
-  std::string text = drv::message_text(box);
-  drv::dismiss(box);
+  std::string text = drv::MessageText(box);
+  drv::Dismiss(box);
   return text;
 }
 
 // Types `port` into the port field, reached with the mouse (which is no keyboard navigation):
 // the first digit typed after the field takes the focus empties it.
 inline void TypePort(const Console& c, int port) {
-  drv::click(c.control(kPorta));
-  drv::wait_focus(c.control(kPorta));
-  drv::type(std::to_string(port));
-  drv::settle(c.main);
+  drv::Click(c.control(kPorta));
+  drv::WaitFocus(c.control(kPorta));
+  drv::Type(std::to_string(port));
+  drv::Settle(c.main);
 }
 
 // Connects with the mouse to the controller at `port`; "Conectado" dismissed.
-inline void Connect(const Console& c, int port = FakeController::device_port()) {
+inline void Connect(const Console& c, int port = FakeController::DevicePort()) {
   TypePort(c, port);
-  drv::click(c.control(kConectar));
+  drv::Click(c.control(kConectar));
   ASSERT_EQ(TakeMessage(c), "Conectado");
 }
 
 // Connects again with the fields as they are, after a disconnect: "Conectado" dismissed.
 inline void ConnectAgain(const Console& c) {
-  drv::click(c.control(kConectar));
+  drv::Click(c.control(kConectar));
   EXPECT_EQ(TakeMessage(c), "Conectado");
 }
 
@@ -100,8 +100,8 @@ inline void ConnectAgain(const Console& c) {
 // connected with the mouse. Connect's checks apply; a console that did not start is returned as it is.
 inline Console StartConnected(FakeController& fake, std::string_view script = {},
                               const std::string& exe = "relaytest.exe", const std::string& cwd = "") {
-  fake.clear();
-  if (!script.empty()) fake.script(script);
+  fake.Clear();
+  if (!script.empty()) fake.Script(script);
   Console c = Start(exe, cwd);
   if (c.main) Connect(c);
   return c;
@@ -109,34 +109,34 @@ inline Console StartConnected(FakeController& fake, std::string_view script = {}
 
 // Waits until the fields are enabled again, the last step of a disconnect; false after the wait.
 inline bool WaitDisconnected(const Console& c, int timeout_ms = 5000) {
-  return drv::wait_until([&] { return drv::enabled(c.control(kPorta)); }, timeout_ms);
+  return drv::WaitUntil([&] { return drv::Enabled(c.control(kPorta)); }, timeout_ms);
 }
 
 // Disconnects with the mouse: "Desconectado" dismissed, then the fields back; false when they did
 // not come back.
 inline bool Disconnect(const Console& c) {
-  drv::click(c.control(kDesconectar));
+  drv::Click(c.control(kDesconectar));
   EXPECT_EQ(TakeMessage(c), "Desconectado");
   return WaitDisconnected(c);
 }
 
-inline std::string ResultsOf(const Console& c) { return drv::text(c.control(kRetorno)); }
+inline std::string ResultsOf(const Console& c) { return drv::Text(c.control(kRetorno)); }
 
 // Waits until the results box shows a finished test, its last line begun ("Tempo Total: "); false
 // after the wait.
 inline bool WaitFinished(const Console& c, int timeout_ms = 5000) {
-  return drv::wait_until([&] { return ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, timeout_ms);
+  return drv::WaitUntil([&] { return ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, timeout_ms);
 }
 
 // Replaces the command field's text: clicked into, its whole text deleted, then `text` typed.
 inline void ReplaceCommand(const Console& c, const std::string& text) {
-  drv::click(c.control(kComando));
-  ASSERT_TRUE(drv::wait_focus(c.control(kComando)));
-  drv::tap(VK_HOME);
-  drv::chord({VK_SHIFT, VK_END});
-  drv::tap(VK_DELETE);
-  drv::type(text);
-  drv::settle(c.main);
+  drv::Click(c.control(kComando));
+  ASSERT_TRUE(drv::WaitFocus(c.control(kComando)));
+  drv::Tap(VK_HOME);
+  drv::Chord({VK_SHIFT, VK_END});
+  drv::Tap(VK_DELETE);
+  drv::Type(text);
+  drv::Settle(c.main);
 }
 
 // The enabled states of the five controls that connecting and disconnecting switch.
@@ -148,8 +148,8 @@ inline constexpr Configuration kDisconnected{true, false, true, true, true};
 inline constexpr Configuration kConnected{false, true, false, false, false};
 
 inline Configuration ControlsOf(const Console& c) {
-  return {drv::enabled(c.control(kConectar)), drv::enabled(c.control(kDesconectar)), drv::enabled(c.control(kFechar)),
-          drv::enabled(c.control(kIP)), drv::enabled(c.control(kPorta))};
+  return {drv::Enabled(c.control(kConectar)), drv::Enabled(c.control(kDesconectar)), drv::Enabled(c.control(kFechar)),
+          drv::Enabled(c.control(kIP)), drv::Enabled(c.control(kPorta))};
 }
 
 // The five in `want`; "&Testar", the relay and the command field enabled as always.
@@ -161,9 +161,9 @@ inline void ExpectControls(const Console& c, const Configuration& want, const ch
   EXPECT_EQ(is.fechar, want.fechar);
   EXPECT_EQ(is.ip, want.ip);
   EXPECT_EQ(is.porta, want.porta);
-  EXPECT_TRUE(drv::enabled(c.control(kTestar)));
-  EXPECT_TRUE(drv::enabled(c.control(kRele)));
-  EXPECT_TRUE(drv::enabled(c.control(kComando)));
+  EXPECT_TRUE(drv::Enabled(c.control(kTestar)));
+  EXPECT_TRUE(drv::Enabled(c.control(kRele)));
+  EXPECT_TRUE(drv::Enabled(c.control(kComando)));
 }
 
 // "Tempo Total: " and an elapsed time of less than ten seconds.

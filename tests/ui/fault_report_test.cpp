@@ -66,20 +66,20 @@ std::vector<std::string> Lines(const std::string& text) {
 // Started in `folder`, connected to the fake controller (which answers "OK" to "S").
 Console StartConnected(FakeController& fake, const std::string& folder) {
   Console c = ui::StartConnected(fake, "each S: send 4f4b", kDrill, folder);
-  if (c.main) fake.wait_received(1, 10, kWait);
+  if (c.main) fake.WaitReceived(1, 10, kWait);
   return c;
 }
 
 // Types the relay number (mouse into the field, so the first digit empties it) and presses "&Testar".
 void PressTestar(const Console& c, long long relay) {
-  drv::click(c.control(ui::kRele));
-  drv::wait_focus(c.control(ui::kRele));
-  drv::type(std::to_string(relay));
-  drv::settle(c.main);
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kRele));
+  drv::WaitFocus(c.control(ui::kRele));
+  drv::Type(std::to_string(relay));
+  drv::Settle(c.main);
+  drv::Click(c.control(ui::kTestar));
 }
 
-HWND WaitReport(const Console& c) { return drv::wait_window(c.process.pid(), "Error.log", "#32770"); }
+HWND WaitReport(const Console& c) { return drv::WaitWindow(c.process.pid(), "Error.log", "#32770"); }
 
 // One run of the test build in a fresh starting folder, connected to the fake controller.
 struct Drill {
@@ -97,9 +97,9 @@ struct Drill {
   HWND Report() const { return WaitReport(c); }
   // Esc on `report`, as an operator closes it: the window goes, then the program ends with status 0.
   void EscAndExpectExit(HWND report) {
-    drv::tap(VK_ESCAPE);
-    EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(c.process.wait_exit(10000), std::optional<DWORD>(0));
+    drv::Tap(VK_ESCAPE);
+    EXPECT_TRUE(drv::WaitGone(report));
+    EXPECT_EQ(c.process.WaitExit(10000), std::optional<DWORD>(0));
   }
 };
 
@@ -149,7 +149,7 @@ const std::vector<std::string> kTestarChain = {
 
 // The point of the title bar where the platform has the close box.
 std::optional<POINT> CloseBox(HWND window) {
-  RECT r = drv::window_rect(window);
+  RECT r = drv::WindowRect(window);
   for (int y = r.top + 2; y < r.top + 40; y += 2)
     for (int x = r.right - 2; x > r.right - 80; x -= 2)
       if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return POINT{x, y};
@@ -161,41 +161,41 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   ASSERT_TRUE(d.Press(9002));
   HWND report = d.Report();
   ASSERT_TRUE(report);
-  drv::settle(report);
+  drv::Settle(report);
 
   std::string text = ReportOnDisk(d.folder);
   ExpectReport(text, "Error BASE/3012  Argument error: INETSEND", kTestarChain);
 
   // The window: owned by the main window, at its place, the whole report in the box.
-  EXPECT_EQ(drv::owner(report), d.c.main);
+  EXPECT_EQ(drv::Owner(report), d.c.main);
   LONG style = GetWindowLongA(report, GWL_STYLE);
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-  RECT client = drv::client_rect_screen(report);
-  EXPECT_EQ(client.left, drv::template_pixels_x(92));
-  EXPECT_EQ(client.top, drv::template_pixels_y(61));
-  EXPECT_EQ(client.right - client.left, drv::template_pixels_x(500));
-  EXPECT_EQ(client.bottom - client.top, drv::template_pixels_y(500));
+  RECT client = drv::ClientRectScreen(report);
+  EXPECT_EQ(client.left, drv::TemplatePixelsX(92));
+  EXPECT_EQ(client.top, drv::TemplatePixelsY(61));
+  EXPECT_EQ(client.right - client.left, drv::TemplatePixelsX(500));
+  EXPECT_EQ(client.bottom - client.top, drv::TemplatePixelsY(500));
 
-  HWND box = drv::child_by_id(report, kReportBox);
+  HWND box = drv::ChildById(report, kReportBox);
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::class_name(box), "Edit");
-  EXPECT_EQ(drv::text(box), text);
+  EXPECT_EQ(drv::ClassName(box), "Edit");
+  EXPECT_EQ(drv::Text(box), text);
   LONG boxStyle = GetWindowLongA(box, GWL_STYLE);
   const LONG want = kReportBoxStyle | WS_TABSTOP;
   EXPECT_EQ(boxStyle & want, want);
   // The edit control turns its border into a sunken edge.
   EXPECT_TRUE((boxStyle & WS_BORDER) || (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
-  EXPECT_TRUE(drv::wait_focus(box));
+  EXPECT_TRUE(drv::WaitFocus(box));
   EXPECT_EQ(SendMessageA(box, EM_GETSEL, 0, 0), 0) << "caret at the start, nothing selected";
-  RECT r = drv::window_rect(box);
+  RECT r = drv::WindowRect(box);
   EXPECT_EQ(r.left - client.left, 10);
   EXPECT_EQ(r.top - client.top, 10);
-  HWND close = drv::child_by_id(report, kCloseButton);
+  HWND close = drv::ChildById(report, kCloseButton);
   ASSERT_TRUE(close);
-  EXPECT_EQ(drv::text(close), "Close");
+  EXPECT_EQ(drv::Text(close), "Close");
   EXPECT_EQ(GetWindowLongA(close, GWL_STYLE) & WS_TABSTOP, 0);
-  r = drv::window_rect(close);
+  r = drv::WindowRect(close);
   EXPECT_EQ(r.left - client.left, 200);
   EXPECT_EQ(r.top - client.top, 460);
 
@@ -204,21 +204,21 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   GetClientRect(box, &inner);
   MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&inner), 2);
   inner.bottom = inner.top + 40;
-  bool painted = drv::wait_until([&] {
-    std::vector<COLORREF> px = drv::colours(inner);
+  bool painted = drv::WaitUntil([&] {
+    std::vector<COLORREF> px = drv::Colours(inner);
     std::size_t black = std::count(px.begin(), px.end(), RGB(0, 0, 0));
     std::size_t cyan = std::count(px.begin(), px.end(), RGB(128, 255, 255));
     return cyan > 20 && black > px.size() / 2 && black + cyan > px.size() * 9 / 10;
   });
   EXPECT_TRUE(painted);
-  drv::screenshot("fault-report-window");
+  drv::Screenshot("fault-report-window");
 
   // The action waits for the window: the test's own send has not happened yet.
-  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
-  drv::click(close);
-  EXPECT_TRUE(drv::wait_gone(report));
-  EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
-  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L");
+  drv::Click(close);
+  EXPECT_TRUE(drv::WaitGone(report));
+  EXPECT_EQ(d.fake.WaitReceived(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
+  EXPECT_EQ(d.c.process.WaitExit(10000), std::optional<DWORD>(0));
 }
 
 TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStatusZero) {
@@ -227,22 +227,22 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
     std::function<void(HWND report)> close;
   };
   const std::vector<Way> ways = {
-      {"Close button", [](HWND report) { drv::click(drv::child_by_id(report, kCloseButton)); }},
-      {"Esc", [](HWND) { drv::tap(VK_ESCAPE); }},
+      {"Close button", [](HWND report) { drv::Click(drv::ChildById(report, kCloseButton)); }},
+      {"Esc", [](HWND) { drv::Tap(VK_ESCAPE); }},
       {"close box",
        [](HWND report) {
          std::optional<POINT> at = CloseBox(report);
          ASSERT_TRUE(at) << "no close box found";
-         drv::click_at(*at);
+         drv::ClickAt(*at);
        }},
       {"Alt+F4",
        [](HWND) {
-         drv::chord({VK_MENU, VK_F4});
+         drv::Chord({VK_MENU, VK_F4});
        }},
       {"Close button with F4 held",
        [](HWND report) {
-         drv::key_down(VK_F4);
-         drv::click(drv::child_by_id(report, kCloseButton));
+         drv::KeyDown(VK_F4);
+         drv::Click(drv::ChildById(report, kCloseButton));
        }},
   };
   for (const Way& way : ways) {
@@ -251,15 +251,15 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
     ASSERT_TRUE(d.Press(9002));
     HWND report = d.Report();
     ASSERT_TRUE(report);
-    ASSERT_TRUE(drv::wait_focus(drv::child_by_id(report, kReportBox)));
-    drv::tap(VK_RETURN);  // no OK button: Enter ends nothing
-    drv::settle(report);
-    EXPECT_TRUE(IsWindow(report) && drv::visible(report));
+    ASSERT_TRUE(drv::WaitFocus(drv::ChildById(report, kReportBox)));
+    drv::Tap(VK_RETURN);  // no OK button: Enter ends nothing
+    drv::Settle(report);
+    EXPECT_TRUE(IsWindow(report) && drv::Visible(report));
     way.close(report);
-    EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
-    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
-    drv::release_all();
+    EXPECT_TRUE(drv::WaitGone(report));
+    EXPECT_EQ(d.fake.WaitReceived(1, 18, kWait).bytes, "@1r1L@1r2L@1r9002S");
+    EXPECT_EQ(d.c.process.WaitExit(10000), std::optional<DWORD>(0));
+    drv::ReleaseAll();
   }
 }
 
@@ -268,19 +268,19 @@ TEST(FaultReport, TwoFaultsInOneActionShowTwoReportsAndTheFileKeepsTheSecond) {
   ASSERT_TRUE(d.Press(9003));
   HWND first = d.Report();
   ASSERT_TRUE(first);
-  EXPECT_EQ(Lines(drv::text(drv::child_by_id(first, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
-  drv::click(drv::child_by_id(first, kCloseButton));
-  ASSERT_TRUE(drv::wait_gone(first));
+  EXPECT_EQ(Lines(drv::Text(drv::ChildById(first, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
+  drv::Click(drv::ChildById(first, kCloseButton));
+  ASSERT_TRUE(drv::WaitGone(first));
   HWND second = d.Report();
   ASSERT_TRUE(second);
   std::string text = ReportOnDisk(d.folder);
   EXPECT_EQ(Lines(text)[0], "Error BASE/3012  Argument error: INETRECV");
   EXPECT_EQ(Lines(text)[1], "Called from ->INETRECV(0)");
-  EXPECT_EQ(drv::text(drv::child_by_id(second, kReportBox)), text);
-  drv::tap(VK_ESCAPE);
-  EXPECT_TRUE(drv::wait_gone(second));
-  EXPECT_EQ(d.fake.wait_received(1, 18, kWait).bytes, "@1r1L@1r2L@1r9003S");
-  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(drv::Text(drv::ChildById(second, kReportBox)), text);
+  drv::Tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::WaitGone(second));
+  EXPECT_EQ(d.fake.WaitReceived(1, 18, kWait).bytes, "@1r1L@1r2L@1r9003S");
+  EXPECT_EQ(d.c.process.WaitExit(10000), std::optional<DWORD>(0));
 }
 
 // Under the emulator that runs 32-bit programs on the test host (tools/run-tests.sh sets
@@ -321,10 +321,10 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(first))) << lines[0];
     std::vector<std::string> chain(kTestarChain.begin() + 1, kTestarChain.end());
     ExpectReport(text, lines[0], chain);
-    drv::click(drv::child_by_id(report, kCloseButton));
-    EXPECT_TRUE(drv::wait_gone(report));
-    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
-    EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L") << "the test was abandoned before its send";
+    drv::Click(drv::ChildById(report, kCloseButton));
+    EXPECT_TRUE(drv::WaitGone(report));
+    EXPECT_EQ(d.c.process.WaitExit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L") << "the test was abandoned before its send";
   }
 }
 
@@ -346,8 +346,8 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
     ASSERT_TRUE(d.Press(k.relay));
     HWND report = d.Report();
     ASSERT_TRUE(report);
-    HWND box = drv::child_by_id(report, kReportBox);
-    std::string shown = drv::text(box);
+    HWND box = drv::ChildById(report, kReportBox);
+    std::string shown = drv::Text(box);
     const std::string pattern = k.first.empty() ? NullWriteFault(d.c.process) : k.first;
     EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(pattern))) << shown;
     // The second report, from the drill's timer, replaces the file. Watched without opening the
@@ -355,21 +355,21 @@ TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
     const std::string log = d.folder + "\\Error.log";
     const std::optional<ULONGLONG> first = WriteTime(log);
     EXPECT_TRUE(first);
-    EXPECT_TRUE(drv::wait_until([&] { return WriteTime(log) != first; }, kWait));
+    EXPECT_TRUE(drv::WaitUntil([&] { return WriteTime(log) != first; }, kWait));
     std::optional<std::string> second;
-    EXPECT_TRUE(drv::wait_until([&] { return (second = ReadFile(log)).has_value(); }, kWait));
+    EXPECT_TRUE(drv::WaitUntil([&] { return (second = ReadFile(log)).has_value(); }, kWait));
     EXPECT_EQ(Lines(second.value_or(""))[0], "Error BASE/3012  Argument error: INETRECV");
-    drv::settled(d.c.main, 2000);
-    if (!IsWindow(report) || !drv::visible(report)) {
+    drv::Settled(d.c.main, 2000);
+    if (!IsWindow(report) || !drv::Visible(report)) {
       ADD_FAILURE() << "the report window closed by itself";
       continue;
     }
-    EXPECT_EQ(drv::text(box), shown);
-    std::vector<HWND> windows = drv::top_windows(d.c.process.pid());
-    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::text(w) == "Error.log"; }), 1);
-    EXPECT_TRUE(d.c.process.running());
+    EXPECT_EQ(drv::Text(box), shown);
+    std::vector<HWND> windows = drv::TopWindows(d.c.process.pid());
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::Text(w) == "Error.log"; }), 1);
+    EXPECT_TRUE(d.c.process.Running());
     d.EscAndExpectExit(report);
-    EXPECT_EQ(d.fake.received(1).bytes, k.sent);
+    EXPECT_EQ(d.fake.ReceivedSoFar(1).bytes, k.sent);
   }
 }
 
@@ -380,17 +380,17 @@ TEST(FaultReport, AnExceptionLeavingTheReportOfAHardwareFaultEndsNothingButThePr
   ASSERT_TRUE(d.Press(9008));
   HWND report = d.Report();
   ASSERT_TRUE(report);
-  drv::tap(VK_ESCAPE);
-  EXPECT_TRUE(drv::wait_gone(report));
-  std::optional<DWORD> status = d.c.process.wait_exit(10000);
+  drv::Tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::WaitGone(report));
+  std::optional<DWORD> status = d.c.process.WaitExit(10000);
   EXPECT_EQ(status, std::optional<DWORD>(0));
   if (!status) {
-    EXPECT_EQ(drv::find_window(d.c.process.pid(), "Error.log"), nullptr) << "a second report window";
-    d.c.process.kill();
+    EXPECT_EQ(drv::FindTopWindow(d.c.process.pid(), "Error.log"), nullptr) << "a second report window";
+    d.c.process.Kill();
   }
   std::string text = ReportOnDisk(d.folder);
   EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(NullWriteFault(d.c.process)))) << text;
-  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(d.fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L");
 }
 
 // The console idle behind another program, and a click posted to "&Testar" as automation tools
@@ -399,23 +399,23 @@ TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWind
   Drill d;
   d.c = StartConnected(d.fake, d.folder);
   ASSERT_TRUE(d.c.main);
-  drv::click(d.c.control(ui::kRele));
-  ASSERT_TRUE(drv::wait_focus(d.c.control(ui::kRele)));
-  drv::type("9002");
-  drv::settle(d.c.main);
+  drv::Click(d.c.control(ui::kRele));
+  ASSERT_TRUE(drv::WaitFocus(d.c.control(ui::kRele)));
+  drv::Type("9002");
+  drv::Settle(d.c.main);
   ui::OtherProgram other = ui::BringOtherProgramToFront();
   ASSERT_TRUE(other.main);
-  drv::settle(d.c.main);
-  EXPECT_EQ(drv::active_of(d.c.main), nullptr);
+  drv::Settle(d.c.main);
+  EXPECT_EQ(drv::ActiveOf(d.c.main), nullptr);
   HWND testar = d.c.control(ui::kTestar);
   PostMessageA(d.c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
   HWND report = d.Report();
   ASSERT_TRUE(report);
-  EXPECT_EQ(drv::owner(report), d.c.main);
-  EXPECT_FALSE(drv::enabled(d.c.main));
-  ASSERT_TRUE(drv::activate(report));
+  EXPECT_EQ(drv::Owner(report), d.c.main);
+  EXPECT_FALSE(drv::Enabled(d.c.main));
+  ASSERT_TRUE(drv::Activate(report));
   d.EscAndExpectExit(report);
-  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
+  EXPECT_EQ(d.fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L@1r9002S");
 }
 
 // The report's date and time are the platform's local time, also when the console starts with a
@@ -467,13 +467,13 @@ TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
   ASSERT_TRUE(d.Press(9001));
   ASSERT_TRUE(ui::WaitFinished(d.c, kWait));
   EXPECT_EQ(ui::ResultsOf(d.c).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
-  drv::settle(d.c.main);
-  EXPECT_FALSE(drv::find_window(d.c.process.pid(), "Error.log"));
+  drv::Settle(d.c.main);
+  EXPECT_FALSE(drv::FindTopWindow(d.c.process.pid(), "Error.log"));
   EXPECT_FALSE(ReadFile(d.folder + "\\Error.log"));
-  EXPECT_TRUE(d.c.process.running());
+  EXPECT_TRUE(d.c.process.Running());
   // And the console goes on as usual.
   PressTestar(d.c, 1);
-  EXPECT_EQ(d.fake.wait_received(1, 23, kWait).bytes, "@1r1L@1r2L@1r9001S@1r1S");
+  EXPECT_EQ(d.fake.WaitReceived(1, 23, kWait).bytes, "@1r1L@1r2L@1r9001S@1r1S");
 }
 
 TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
@@ -489,7 +489,7 @@ TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
   ASSERT_TRUE(d.Press(9002));
   HWND report = d.Report();
   ASSERT_TRUE(report);
-  EXPECT_EQ(Lines(drv::text(drv::child_by_id(report, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
+  EXPECT_EQ(Lines(drv::Text(drv::ChildById(report, kReportBox)))[0], "Error BASE/3012  Argument error: INETSEND");
   d.EscAndExpectExit(report);
   CloseHandle(held);
   EXPECT_EQ(ReadFile(log), std::optional<std::string>("old"));

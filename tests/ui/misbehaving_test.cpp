@@ -22,12 +22,12 @@ const char kSendFailed[] = "Erro ao Enviar Comando, Favor revisar o comando";
 const char kReceiveFailed[] = "Erro ao Pegar Retorno do Comando, Favor revisar o comando";
 
 // The message box of the program, shown or about to be: a modal box is shown only once its own
-// loop finds the queue empty, after it has served the paint that settled() waits for.
+// loop finds the queue empty, after it has served the paint that Settled() waits for.
 HWND MessageBoxOf(const Console& c) {
-  for (HWND w : drv::top_windows(c.process.pid(), false)) {
+  for (HWND w : drv::TopWindows(c.process.pid(), false)) {
     char title[64] = "";
     GetWindowTextA(w, title, sizeof title);  // the stored caption: no message to the program
-    if (drv::class_name(w) == "#32770" && std::string(title) == "Aviso do Sistema") return w;
+    if (drv::ClassName(w) == "#32770" && std::string(title) == "Aviso do Sistema") return w;
   }
   return nullptr;
 }
@@ -40,15 +40,15 @@ struct Outcome {
   std::string results;
 };
 Outcome RunTest(const Console& c) {
-  drv::click(c.control(ui::kTestar));
-  EXPECT_TRUE(drv::settled(c.main, kBound)) << "the test did not end within the bounds";
+  drv::Click(c.control(ui::kTestar));
+  EXPECT_TRUE(drv::Settled(c.main, kBound)) << "the test did not end within the bounds";
   Outcome o;
   if (MessageBoxOf(c)) {
-    HWND box = drv::wait_message_box(c.process.pid());
-    o.message = drv::message_text(box);
-    drv::dismiss(box);
+    HWND box = drv::WaitMessageBox(c.process.pid());
+    o.message = drv::MessageText(box);
+    drv::Dismiss(box);
   }
-  drv::settle(c.main);
+  drv::Settle(c.main);
   o.results = ui::ResultsOf(c);
   return o;
 }
@@ -89,14 +89,14 @@ TEST(Misbehaving, AFloodAfterSShowsTwoBytesPerTestAndTheConsoleStaysInUse) {
     EXPECT_EQ(o.message, "");
     ExpectFinished(o.results, "@1r1S", answer);
   }
-  EXPECT_EQ(fake.wait_received(1, 30, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D@1r1S@1r1S");
-  EXPECT_EQ(fake.received(1).state, FakeController::State::open);
+  EXPECT_EQ(fake.WaitReceived(1, 30, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D@1r1S@1r1S");
+  EXPECT_EQ(fake.ReceivedSoFar(1).state, FakeController::State::kOpen);
   ui::ExpectControls(c, ui::kConnected, "after the flood");
 
   ASSERT_TRUE(ui::Disconnect(c));
-  EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
+  EXPECT_NE(fake.WaitClosed(1, kWait), FakeController::State::kOpen);
   ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
-  EXPECT_TRUE(c.process.running());
+  EXPECT_TRUE(c.process.Running());
 }
 
 // One byte a second: a test shows what one receive brings, one byte or two, and the next test
@@ -127,8 +127,8 @@ TEST(Misbehaving, ATrickleOfOneBytePerSecondShowsEachByteOnceInOrder) {
     shown += answer;
   }
   EXPECT_EQ(shown, "abcd");
-  EXPECT_EQ(fake.wait_received(1, 10 + 5 * tests, kWait).bytes, "@1r1L@1r2L" + Repeat("@1r1S", tests));
-  EXPECT_EQ(fake.received(1).state, FakeController::State::open);
+  EXPECT_EQ(fake.WaitReceived(1, 10 + 5 * tests, kWait).bytes, "@1r1L@1r2L" + Repeat("@1r1S", tests));
+  EXPECT_EQ(fake.ReceivedSoFar(1).state, FakeController::State::kOpen);
   ui::ExpectControls(c, ui::kConnected, "after the trickle");
   RecordProperty("tests", tests);
 }
@@ -181,7 +181,7 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
       case ResetStep::finished:
         ExpectFinished(o.results, command, nullptr);
         // The reset follows the command: the next test must meet it.
-        EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::reset);
+        EXPECT_EQ(fake.WaitClosed(1, kWait), FakeController::State::kReset);
         break;
       case ResetStep::first_line: EXPECT_EQ(o.results, "Enviou comando: " + command); break;
       case ResetStep::unchanged: EXPECT_EQ(o.results, before); break;
@@ -190,13 +190,13 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
     ui::ExpectControls(c, ui::kConnected, "after the test");
   }
   // The commands up to the reset, nothing after it.
-  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L" + command);
-  EXPECT_EQ(fake.received(1).state, FakeController::State::reset);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L" + command);
+  EXPECT_EQ(fake.ReceivedSoFar(1).state, FakeController::State::kReset);
 
   ASSERT_TRUE(ui::Disconnect(c));
   ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
   ui::ConnectAgain(c);
-  EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(fake.WaitReceived(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingReset, ::testing::ValuesIn(reset_cases),
@@ -214,25 +214,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingReset, ::testing::ValuesIn(reset_case
 // the box is dismissed, after every command whole.
 TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   FakeController fake;
-  fake.clear();
-  fake.script("accept: noread");
+  fake.Clear();
+  fake.Script("accept: noread");
   Console c = ui::Start("small_send_buffer.exe");
   ASSERT_TRUE(c.main);
   std::string event = "relaytest-small-send-buffer-" + std::to_string(c.process.pid());
   HANDLE buffer_set = OpenEventA(SYNCHRONIZE, FALSE, event.c_str());
   ASSERT_TRUE(buffer_set) << "no event " << event;
-  ui::Connect(c, fake.small_port());
+  ui::Connect(c, fake.SmallPort());
   EXPECT_EQ(WaitForSingleObject(buffer_set, kWait), WAIT_OBJECT_0) << "the send buffer was not set";
   CloseHandle(buffer_set);
-  drv::click(c.control(ui::kRele));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kRele)));
-  drv::type("-999999999");
+  drv::Click(c.control(ui::kRele));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kRele)));
+  drv::Type("-999999999");
   ui::ReplaceCommand(c, "D");
   const std::string command = "@1r-999999999D";
   Outcome first = RunTest(c);
   ASSERT_EQ(first.message, "");
   ExpectFinished(first.results, command, nullptr);
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
+  ASSERT_TRUE(drv::WaitFocus(c.control(ui::kTestar)));
 
   std::vector<INPUT> batch;
   constexpr int kBatch = 20, kMostPresses = 5000;
@@ -254,23 +254,23 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
     ASSERT_EQ(SendInput(static_cast<UINT>(batch.size()), batch.data(), sizeof(INPUT)), static_cast<UINT>(batch.size()));
     presses += kBatch;
     // Keys still queued once the box is up go to the box, which has no use for them.
-    ASSERT_TRUE(drv::wait_until([&] { return drv::settled(c.main, 200); }, kBound))
+    ASSERT_TRUE(drv::WaitUntil([&] { return drv::Settled(c.main, 200); }, kBound))
         << "after " << presses << " presses the console neither got through them nor showed a message";
     box = MessageBoxOf(c);
   }
   ASSERT_TRUE(box) << "no send failure after " << presses << " presses";
-  box = drv::wait_message_box(c.process.pid());
+  box = drv::WaitMessageBox(c.process.pid());
   double seconds = std::chrono::duration<double>(clock::now() - start).count();
-  EXPECT_EQ(drv::message_text(box), kSendFailed);
-  drv::dismiss(box);
-  drv::settle(c.main);
+  EXPECT_EQ(drv::MessageText(box), kSendFailed);
+  drv::Dismiss(box);
+  drv::Settle(c.main);
   EXPECT_EQ(MessageBoxOf(c), nullptr) << "a second message";
   ExpectFinished(ui::ResultsOf(c), command, nullptr);
   ui::ExpectControls(c, ui::kConnected, "after the send failure");
 
-  fake.resume(1);
-  EXPECT_EQ(fake.wait_closed(1, kBound), FakeController::State::closed);
-  std::string received = fake.received(1).bytes;
+  fake.Resume(1);
+  EXPECT_EQ(fake.WaitClosed(1, kBound), FakeController::State::kClosed);
+  std::string received = fake.ReceivedSoFar(1).bytes;
   ASSERT_GE(received.size(), 10u);
   std::size_t commands = (received.size() - 10) / command.size();
   EXPECT_EQ(received, "@1r1L@1r2L" + Repeat(command, commands)) << "a command cut short";
@@ -284,34 +284,34 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   Outcome later = RunTest(c);
   EXPECT_EQ(later.message, kSendFailed);
   EXPECT_TRUE(ui::Disconnect(c));
-  EXPECT_EQ(fake.received(1).bytes, received);
+  EXPECT_EQ(fake.ReceivedSoFar(1).bytes, received);
 }
 
 // A connect that is never answered ends after the bound, with the busy notice on screen while it
 // waits; a test then has no usable connection.
 TEST(Misbehaving, AConnectNeverAnsweredFailsAfterTheBoundAndTheTestThenFailsAtTheSend) {
   FakeController fake;
-  fake.clear();
+  fake.Clear();
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  ui::TypePort(c, fake.stalled_port());
-  drv::click(c.control(ui::kConectar));
-  EXPECT_TRUE(drv::wait_window(c.process.pid(), "Processando...", nullptr, kWait));
+  ui::TypePort(c, fake.StalledPort());
+  drv::Click(c.control(ui::kConectar));
+  EXPECT_TRUE(drv::WaitWindow(c.process.pid(), "Processando...", nullptr, kWait));
   // Asked before its loop runs, a thread that has been blocked that long counts as hung.
-  ASSERT_TRUE(drv::settled(c.main, kBound)) << "the connect did not end within the bounds";
-  HWND box = drv::wait_message_box(c.process.pid());
+  ASSERT_TRUE(drv::Settled(c.main, kBound)) << "the connect did not end within the bounds";
+  HWND box = drv::WaitMessageBox(c.process.pid());
   ASSERT_TRUE(box);
-  EXPECT_EQ(drv::message_text(box), "Erro ao Tentar se conectar, Favor revisar o IP e PORTA");
-  EXPECT_EQ(drv::find_window(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
-  drv::dismiss(box);
+  EXPECT_EQ(drv::MessageText(box), "Erro ao Tentar se conectar, Favor revisar o IP e PORTA");
+  EXPECT_EQ(drv::FindTopWindow(c.process.pid(), "Processando..."), nullptr) << "the busy notice stayed";
+  drv::Dismiss(box);
   ui::ExpectControls(c, ui::kDisconnected, "after the unanswered connect");
 
   Outcome o = RunTest(c);
   EXPECT_EQ(o.message, kSendFailed);
   EXPECT_EQ(o.results, "");
-  EXPECT_EQ(fake.connections(), 0);
-  ui::Connect(c, FakeController::device_port());
-  EXPECT_EQ(fake.wait_received(1, 10, kWait).bytes, "@1r1L@1r2L");
+  EXPECT_EQ(fake.Connections(), 0);
+  ui::Connect(c, FakeController::DevicePort());
+  EXPECT_EQ(fake.WaitReceived(1, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
 }  // namespace

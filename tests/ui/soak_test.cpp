@@ -77,36 +77,36 @@ std::string Describe(const Sample& s) {
 // disconnect; the message boxes dismissed, the command field typed each time.
 void Cycle(const Console& c, FakeController& fake, int n) {
   SCOPED_TRACE("cycle on connection " + std::to_string(n));
-  drv::click(c.control(ui::kConectar));
+  drv::Click(c.control(ui::kConectar));
   ASSERT_EQ(ui::TakeMessage(c), "Conectado");
   ui::ReplaceCommand(c, "S");
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kTestar));
   ASSERT_TRUE(ui::WaitFinished(c, kWait));
   ASSERT_EQ(ui::ResultsOf(c).rfind("Enviou comando: @1r1S\r\nRetorno: OK\r\n", 0), 0u) << ui::ResultsOf(c);
   ui::ReplaceCommand(c, "D");
-  drv::click(c.control(ui::kTestar));
+  drv::Click(c.control(ui::kTestar));
   ASSERT_TRUE(
-      drv::wait_until([&] { return ui::ResultsOf(c).rfind("Enviou comando: @1r1D\r\nTempo Total: ", 0) == 0; }, kWait))
+      drv::WaitUntil([&] { return ui::ResultsOf(c).rfind("Enviou comando: @1r1D\r\nTempo Total: ", 0) == 0; }, kWait))
       << ui::ResultsOf(c);
-  ASSERT_EQ(fake.wait_received(n, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D");
+  ASSERT_EQ(fake.WaitReceived(n, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D");
   ASSERT_TRUE(ui::Disconnect(c));
-  ASSERT_EQ(fake.wait_closed(n, kWait), FakeController::State::closed);
+  ASSERT_EQ(fake.WaitClosed(n, kWait), FakeController::State::kClosed);
 }
 
 TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
   const int cycles = SoakCycles();
   if (cycles <= 0) GTEST_SKIP() << "soak runs only with RELAY_SOAK_CYCLES set (./test --soak)";
   FakeController fake;
-  fake.clear();
-  fake.set_default("each S: send 4f4b");
+  fake.Clear();
+  fake.SetDefault("each S: send 4f4b");
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  ui::TypePort(c, FakeController::device_port());
+  ui::TypePort(c, FakeController::DevicePort());
 
   Sample start = Measure(c.process);
   int n = 0;
   for (int i = 0; i < kWarmUp; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(c, fake, ++n));
-  drv::settle(c.main);
+  drv::Settle(c.main);
   Sample warm = Measure(c.process);
   ASSERT_GT(warm.handles, 0) << "no handle count of the console";
   ASSERT_GT(warm.private_bytes, 0) << "no memory figure of the console";
@@ -117,7 +117,7 @@ TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
   for (int i = 1; i <= cycles; ++i) {
     ASSERT_NO_FATAL_FAILURE(Cycle(c, fake, ++n));
     if (i % every == 0 || i == cycles) {
-      drv::settle(c.main);
+      drv::Settle(c.main);
       samples.push_back(Measure(c.process));
     }
   }
@@ -144,7 +144,7 @@ TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
   EXPECT_LE(end.handles, warm.handles + kHandleSlack);
   EXPECT_LE(most.handles, warm.handles + kHandleSlack);
   EXPECT_LE(end.private_bytes, warm.private_bytes + kMemorySlack);
-  EXPECT_EQ(fake.connections(), n);
+  EXPECT_EQ(fake.Connections(), n);
   ui::ExpectControls(c, ui::kDisconnected, "after the soak");
 }
 
