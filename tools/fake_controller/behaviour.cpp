@@ -5,30 +5,30 @@
 
 namespace {
 
-std::string_view trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
 }
 
-std::vector<std::string_view> split(std::string_view s, char separator) {
+std::vector<std::string_view> Split(std::string_view s, char separator) {
   std::vector<std::string_view> parts;
   for (;;) {
     std::size_t at = s.find(separator);
-    parts.push_back(trim(s.substr(0, at)));
+    parts.push_back(Trim(s.substr(0, at)));
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
 }
 
 // "word rest": the word and the trimmed rest.
-std::pair<std::string_view, std::string_view> head(std::string_view s) {
+std::pair<std::string_view, std::string_view> Head(std::string_view s) {
   std::size_t at = s.find_first_of(" \t");
   if (at == std::string_view::npos) return {s, {}};
-  return {s.substr(0, at), trim(s.substr(at))};
+  return {s.substr(0, at), Trim(s.substr(at))};
 }
 
-std::optional<long> number(std::string_view s) {
+std::optional<long> Number(std::string_view s) {
   if (s.empty() || s.size() > 9) return std::nullopt;
   long n = 0;
   for (char c : s) {
@@ -38,44 +38,44 @@ std::optional<long> number(std::string_view s) {
   return n;
 }
 
-std::optional<Action> parse_action(std::string_view text, std::string& error) {
-  auto [word, rest] = head(text);
+std::optional<Action> ParseAction(std::string_view text, std::string& error) {
+  auto [word, rest] = Head(text);
   Action a{};
   if (word == "send") {
-    auto bytes = from_hex(rest);
+    auto bytes = DecodeHex(rest);
     if (!bytes || bytes->empty()) {
       error = "send needs hex bytes: " + std::string(text);
       return std::nullopt;
     }
-    a.kind = Action::send;
+    a.kind = Action::kSend;
     a.bytes = *bytes;
     return a;
   }
   if (word == "sleep" || word == "flood") {
-    auto n = number(rest);
+    auto n = Number(rest);
     if (!n) {
       error = std::string(word) + " needs a number: " + std::string(text);
       return std::nullopt;
     }
-    a.kind = word == "sleep" ? Action::sleep : Action::flood;
+    a.kind = word == "sleep" ? Action::kSleep : Action::kFlood;
     a.number = *n;
     return a;
   }
   if (word == "trickle") {
-    auto [count, interval] = head(rest);
-    auto n = number(count);
-    auto ms = number(interval);
+    auto [count, interval] = Head(rest);
+    auto n = Number(count);
+    auto ms = Number(interval);
     if (!n || !ms) {
       error = "trickle needs a byte count and milliseconds: " + std::string(text);
       return std::nullopt;
     }
-    a.kind = Action::trickle;
+    a.kind = Action::kTrickle;
     a.number = *n;
     a.interval = *ms;
     return a;
   }
   static const std::pair<std::string_view, Action::Kind> bare[] = {
-      {"close", Action::close}, {"reset", Action::reset}, {"noread", Action::noread}};
+      {"close", Action::kClose}, {"reset", Action::kReset}, {"noread", Action::kNoread}};
   for (auto& [name, kind] : bare) {
     if (word == name && rest.empty()) {
       a.kind = kind;
@@ -86,33 +86,33 @@ std::optional<Action> parse_action(std::string_view text, std::string& error) {
   return std::nullopt;
 }
 
-std::optional<Rule> parse_rule(std::string_view text, std::string& error) {
+std::optional<Rule> ParseRule(std::string_view text, std::string& error) {
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
     error = "rule without ':': " + std::string(text);
     return std::nullopt;
   }
-  auto [word, rest] = head(trim(text.substr(0, colon)));
+  auto [word, rest] = Head(Trim(text.substr(0, colon)));
   Rule r{};
   if (word == "accept" && rest.empty()) {
-    r.trigger = Rule::accept;
+    r.trigger = Rule::kAccept;
   } else if (word == "each" && rest.size() == 1) {
-    r.trigger = Rule::each;
+    r.trigger = Rule::kEach;
     r.letter = rest[0];
   } else if (word == "bytes" || word == "chunk" || word == "cmd") {
-    auto n = number(rest);
+    auto n = Number(rest);
     if (!n || *n == 0) {
       error = std::string(word) + " needs a number from 1: " + std::string(text);
       return std::nullopt;
     }
-    r.trigger = word == "bytes" ? Rule::bytes : word == "chunk" ? Rule::chunk : Rule::cmd;
+    r.trigger = word == "bytes" ? Rule::kBytes : word == "chunk" ? Rule::kChunk : Rule::kCmd;
     r.number = *n;
   } else {
     error = "unknown trigger: " + std::string(text);
     return std::nullopt;
   }
-  for (std::string_view part : split(text.substr(colon + 1), ',')) {
-    auto a = parse_action(part, error);
+  for (std::string_view part : Split(text.substr(colon + 1), ',')) {
+    auto a = ParseAction(part, error);
     if (!a) return std::nullopt;
     r.actions.push_back(std::move(*a));
   }
@@ -121,20 +121,20 @@ std::optional<Rule> parse_rule(std::string_view text, std::string& error) {
 
 }  // namespace
 
-std::optional<Behaviour> parse_behaviour(std::string_view text, std::string& error) {
+std::optional<Behaviour> ParseBehaviour(std::string_view text, std::string& error) {
   Behaviour b;
-  text = trim(text);
+  text = Trim(text);
   if (text.empty() || text == "silent") return b;
-  for (std::string_view part : split(text, ';')) {
+  for (std::string_view part : Split(text, ';')) {
     if (part.empty()) continue;
-    auto r = parse_rule(part, error);
+    auto r = ParseRule(part, error);
     if (!r) return std::nullopt;
     b.push_back(std::move(*r));
   }
   return b;
 }
 
-std::optional<std::string> from_hex(std::string_view hex) {
+std::optional<std::string> DecodeHex(std::string_view hex) {
   if (hex == "-") return std::string();
   if (hex.size() % 2) return std::nullopt;
   auto digit = [](char c) -> int {
@@ -152,7 +152,7 @@ std::optional<std::string> from_hex(std::string_view hex) {
   return bytes;
 }
 
-std::string to_hex(std::string_view bytes) {
+std::string ToHex(std::string_view bytes) {
   if (bytes.empty()) return "-";
   static const char digits[] = "0123456789abcdef";
   std::string hex;
@@ -163,7 +163,7 @@ std::string to_hex(std::string_view bytes) {
   return hex;
 }
 
-std::string CommandScanner::feed(std::string_view bytes) {
+std::string CommandScanner::Feed(std::string_view bytes) {
   std::string letters;
   for (char c : bytes) {
     bool digit = (c >= '0' && c <= '9') || c == '-';

@@ -30,17 +30,17 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-enum class State { open, closed, reset };
+enum class State { kOpen, kClosed, kReset };
 
-const char* name(State s) { return s == State::open ? "open" : s == State::closed ? "closed" : "reset"; }
+const char* Name(State s) { return s == State::kOpen ? "open" : s == State::kClosed ? "closed" : "reset"; }
 
 struct Conn {
   int id = 0;
   int fd = -1;  // -1 once closed; closed only by the connection's own thread
   std::string received;
-  State state = State::open;
+  State state = State::kOpen;
   bool forgotten = false;
   Behaviour rules;
   std::vector<bool> fired;
@@ -71,7 +71,7 @@ std::vector<int> device_listeners;  // non-blocking
 std::mutex log_mu;
 FILE* log_file = stdout;
 
-void log(int id, const std::string& text) {
+void Log(int id, const std::string& text) {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local;
@@ -86,7 +86,7 @@ void log(int id, const std::string& text) {
   std::fflush(log_file);
 }
 
-std::string dump(std::string_view bytes) {
+std::string Dump(std::string_view bytes) {
   std::string out = std::to_string(bytes.size()) + " bytes: ";
   char hex[4];
   for (unsigned char c : bytes) {
@@ -100,7 +100,7 @@ std::string dump(std::string_view bytes) {
 
 // small: the smallest receive buffer and segment size the system allows, set before listen so
 // that every accepted connection advertises them from its first segment on.
-int listener(int port, int backlog, bool small = false) {
+int Listener(int port, int backlog, bool small = false) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -118,14 +118,14 @@ int listener(int port, int backlog, bool small = false) {
   return fd;
 }
 
-int port_of(int fd) {
+int PortOf(int fd) {
   sockaddr_in a{};
   socklen_t n = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
   return ntohs(a.sin_port);
 }
 
-bool send_all(int fd, std::string_view bytes) {
+bool SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
@@ -136,36 +136,36 @@ bool send_all(int fd, std::string_view bytes) {
 }
 
 // What the reader does after a rule's actions.
-enum class Next { read, stop_reading, ended };
+enum class Next { kRead, kStopReading, kEnded };
 
-std::vector<const Rule*> triggered(Conn& c, const std::string* bytes);
+std::vector<const Rule*> Triggered(Conn& c, const std::string* bytes);
 
 // One receive while an action keeps the reader busy: the bytes are recorded at once, the rules
 // they trigger wait until the running rules are done; the peer's end is kept for then as well.
-void read_meanwhile(Conn& c) {
+void ReadMeanwhile(Conn& c) {
   char buffer[4096];
   ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n > 0) {
     std::string bytes(buffer, static_cast<size_t>(n));
-    log(c.id, "received " + dump(bytes));
-    std::vector<const Rule*> due = triggered(c, &bytes);
+    Log(c.id, "received " + Dump(bytes));
+    std::vector<const Rule*> due = Triggered(c, &bytes);
     c.deferred.insert(c.deferred.end(), due.begin(), due.end());
     return;
   }
-  log(c.id, n < 0 ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
-  c.peer_end = n < 0 ? State::reset : State::closed;
+  Log(c.id, n < 0 ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
+  c.peer_end = n < 0 ? State::kReset : State::kClosed;
 }
 
 // Sends all of bytes, then waits until `until`, reading whatever the peer sends meanwhile.
 // False when the send failed or the connection was forgotten.
-bool send_reading(Conn& c, std::string_view bytes, clock_type::time_point until) {
+bool SendReading(Conn& c, std::string_view bytes, Clock::time_point until) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mu);
       if (c.forgotten) return false;
     }
-    auto now = clock_type::now();
+    auto now = Clock::now();
     if (bytes.empty() && now >= until) return true;
     short events = static_cast<short>((bytes.empty() ? 0 : POLLOUT) | (c.peer_end ? 0 : POLLIN));
     if (!events) {
@@ -178,7 +178,7 @@ bool send_reading(Conn& c, std::string_view bytes, clock_type::time_point until)
     pollfd p{c.fd, events, 0};
     if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
     if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
-      if (!c.peer_end) read_meanwhile(c);
+      if (!c.peer_end) ReadMeanwhile(c);
     }
     if (!bytes.empty() && (p.revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -190,13 +190,13 @@ bool send_reading(Conn& c, std::string_view bytes, clock_type::time_point until)
   }
 }
 
-void end_connection(Conn& c, State state, bool hard_reset) {
+void EndConnection(Conn& c, State state, bool hard_reset) {
   int fd;
   {
     std::lock_guard<std::mutex> lock(mu);
     fd = c.fd;
     c.fd = -1;
-    if (c.state == State::open) c.state = state;
+    if (c.state == State::kOpen) c.state = state;
   }
   changed.notify_all();
   if (fd < 0) return;
@@ -207,45 +207,45 @@ void end_connection(Conn& c, State state, bool hard_reset) {
   close(fd);
 }
 
-Next run(Conn& c, const std::vector<Action>& actions) {
-  Next next = Next::read;
+Next Run(Conn& c, const std::vector<Action>& actions) {
+  Next next = Next::kRead;
   for (const Action& a : actions) {
     switch (a.kind) {
-      case Action::send: log(c.id, (send_all(c.fd, a.bytes) ? "sent " : "send failed, ") + dump(a.bytes)); break;
-      case Action::flood: {
+      case Action::kSend: Log(c.id, (SendAll(c.fd, a.bytes) ? "sent " : "send failed, ") + Dump(a.bytes)); break;
+      case Action::kFlood: {
         std::string bytes(static_cast<size_t>(a.number), '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = flood_byte(i);
-        bool sent = send_reading(c, bytes, clock_type::now());
-        log(c.id, (sent ? "flooded " : "flood failed, ") + std::to_string(a.number) + " bytes");
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = FloodByte(i);
+        bool sent = SendReading(c, bytes, Clock::now());
+        Log(c.id, (sent ? "flooded " : "flood failed, ") + std::to_string(a.number) + " bytes");
         break;
       }
-      case Action::trickle: {
+      case Action::kTrickle: {
         long i = 0;
         for (; i < a.number; ++i) {
-          auto next = clock_type::now() + std::chrono::milliseconds(i + 1 < a.number ? a.interval : 0);
-          std::string byte(1, flood_byte(static_cast<size_t>(i)));
-          if (!send_reading(c, byte, next)) break;
-          log(c.id, "trickled " + dump(byte));
+          auto next = Clock::now() + std::chrono::milliseconds(i + 1 < a.number ? a.interval : 0);
+          std::string byte(1, FloodByte(static_cast<size_t>(i)));
+          if (!SendReading(c, byte, next)) break;
+          Log(c.id, "trickled " + Dump(byte));
         }
-        if (i < a.number) log(c.id, "trickle failed after " + std::to_string(i) + " bytes");
+        if (i < a.number) Log(c.id, "trickle failed after " + std::to_string(i) + " bytes");
         break;
       }
-      case Action::sleep: {
+      case Action::kSleep: {
         std::unique_lock<std::mutex> lock(mu);
         changed.wait_for(lock, std::chrono::milliseconds(a.number), [&] { return c.forgotten; });
         break;
       }
-      case Action::close:
+      case Action::kClose:
         shutdown(c.fd, SHUT_WR);
-        log(c.id, "closes its side");
+        Log(c.id, "closes its side");
         break;
-      case Action::reset:
-        log(c.id, "resets");
-        end_connection(c, State::reset, true);
-        return Next::ended;
-      case Action::noread:
-        log(c.id, "stops reading");
-        next = Next::stop_reading;
+      case Action::kReset:
+        Log(c.id, "resets");
+        EndConnection(c, State::kReset, true);
+        return Next::kEnded;
+      case Action::kNoread:
+        Log(c.id, "stops reading");
+        next = Next::kStopReading;
         break;
     }
   }
@@ -253,7 +253,7 @@ Next run(Conn& c, const std::vector<Action>& actions) {
 }
 
 // Records one received chunk (or the accept, when bytes is null): the rules it triggers, in order.
-std::vector<const Rule*> triggered(Conn& c, const std::string* bytes) {
+std::vector<const Rule*> Triggered(Conn& c, const std::string* bytes) {
   std::vector<const Rule*> due;
   {
     std::lock_guard<std::mutex> lock(mu);
@@ -265,27 +265,27 @@ std::vector<const Rule*> triggered(Conn& c, const std::string* bytes) {
     };
     if (!bytes) {
       for (size_t i = 0; i < c.rules.size(); ++i)
-        if (c.rules[i].trigger == Rule::accept) once(i);
+        if (c.rules[i].trigger == Rule::kAccept) once(i);
     } else {
       size_t before = c.received.size();
       c.received += *bytes;
       ++c.chunks;
-      for (char letter : c.scanner.feed(*bytes)) {
+      for (char letter : c.scanner.Feed(*bytes)) {
         ++c.commands;
         for (size_t i = 0; i < c.rules.size(); ++i) {
           const Rule& r = c.rules[i];
-          if (r.trigger == Rule::cmd && r.number == c.commands) once(i);
-          if (r.trigger == Rule::each && r.letter == letter) due.push_back(&r);
+          if (r.trigger == Rule::kCmd && r.number == c.commands) once(i);
+          if (r.trigger == Rule::kEach && r.letter == letter) due.push_back(&r);
         }
       }
       for (size_t i = 0; i < c.rules.size(); ++i) {
         const Rule& r = c.rules[i];
-        if (r.trigger == Rule::bytes && static_cast<size_t>(r.number) > before &&
+        if (r.trigger == Rule::kBytes && static_cast<size_t>(r.number) > before &&
             static_cast<size_t>(r.number) <= c.received.size())
           once(i);
       }
       for (size_t i = 0; i < c.rules.size(); ++i)
-        if (c.rules[i].trigger == Rule::chunk && c.rules[i].number == c.chunks) once(i);
+        if (c.rules[i].trigger == Rule::kChunk && c.rules[i].number == c.chunks) once(i);
     }
   }
   changed.notify_all();
@@ -294,43 +294,43 @@ std::vector<const Rule*> triggered(Conn& c, const std::string* bytes) {
 
 // Runs the rules, then those that what arrived meanwhile triggered; ends the connection when the
 // peer ended it meanwhile.
-Next run_rules(Conn& c, std::vector<const Rule*> due) {
-  Next next = Next::read;
+Next RunRules(Conn& c, std::vector<const Rule*> due) {
+  Next next = Next::kRead;
   while (!due.empty()) {
     for (const Rule* r : due) {
-      Next n = run(c, r->actions);
-      if (n == Next::ended) return n;
-      if (n == Next::stop_reading) next = n;
+      Next n = Run(c, r->actions);
+      if (n == Next::kEnded) return n;
+      if (n == Next::kStopReading) next = n;
     }
     due = std::exchange(c.deferred, {});
   }
   if (c.peer_end) {
-    end_connection(c, *c.peer_end, false);
-    return Next::ended;
+    EndConnection(c, *c.peer_end, false);
+    return Next::kEnded;
   }
   return next;
 }
 
-void serve_device(std::shared_ptr<Conn> conn) {
+void ServeDevice(std::shared_ptr<Conn> conn) {
   Conn& c = *conn;
-  Next next = run_rules(c, triggered(c, nullptr));
+  Next next = RunRules(c, Triggered(c, nullptr));
   char buffer[4096];
   for (;;) {
-    while (next == Next::read) {
+    while (next == Next::kRead) {
       ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n > 0) {
         std::string bytes(buffer, static_cast<size_t>(n));
-        log(c.id, "received " + dump(bytes));
-        next = run_rules(c, triggered(c, &bytes));
+        Log(c.id, "received " + Dump(bytes));
+        next = RunRules(c, Triggered(c, &bytes));
         continue;
       }
       bool reset = n < 0;
-      log(c.id, reset ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
-      end_connection(c, reset ? State::reset : State::closed, false);
+      Log(c.id, reset ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
+      EndConnection(c, reset ? State::kReset : State::kClosed, false);
       return;
     }
-    if (next == Next::ended) return;
+    if (next == Next::kEnded) return;
     bool forgotten;
     {
       std::unique_lock<std::mutex> lock(mu);
@@ -340,13 +340,13 @@ void serve_device(std::shared_ptr<Conn> conn) {
       forgotten = c.forgotten;
     }
     if (forgotten) break;
-    log(c.id, "reads again");
-    next = Next::read;
+    Log(c.id, "reads again");
+    next = Next::kRead;
   }
-  end_connection(c, State::open, false);
+  EndConnection(c, State::kOpen, false);
 }
 
-void accept_devices(int fd) {
+void AcceptDevices(int fd) {
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
     poll(&ready, 1, -1);
@@ -374,17 +374,17 @@ void accept_devices(int fd) {
       conns.push_back(c);
     }
     changed.notify_all();
-    log(c->id, "accepted from port " + std::to_string(ntohs(peer.sin_port)));
-    std::thread(serve_device, c).detach();
+    Log(c->id, "accepted from port " + std::to_string(ntohs(peer.sin_port)));
+    std::thread(ServeDevice, c).detach();
   }
 }
 
 // Under the lock: connection n (from 1) of the current list, or null.
-Conn* find(long n) { return n >= 1 && n <= static_cast<long>(conns.size()) ? conns[n - 1].get() : nullptr; }
+Conn* Find(long n) { return n >= 1 && n <= static_cast<long>(conns.size()) ? conns[n - 1].get() : nullptr; }
 
-std::string describe(const Conn& c) { return std::string("ok ") + name(c.state) + " " + to_hex(c.received); }
+std::string Describe(const Conn& c) { return std::string("ok ") + Name(c.state) + " " + ToHex(c.received); }
 
-std::string answer(const std::string& line) {
+std::string Answer(const std::string& line) {
   std::istringstream in(line);
   std::string word;
   in >> word;
@@ -394,7 +394,7 @@ std::string answer(const std::string& line) {
 
   if (word == "script" || word == "default") {
     std::string error;
-    auto b = parse_behaviour(rest, error);
+    auto b = ParseBehaviour(rest, error);
     if (!b) return "err " + error;
     std::lock_guard<std::mutex> lock(mu);
     if (word == "script")
@@ -412,7 +412,7 @@ std::string answer(const std::string& line) {
       std::lock_guard<std::mutex> numbering(accepting);
       for (int fd : device_listeners) {
         for (int s; (s = accept(fd, nullptr, nullptr)) >= 0;) {
-          log(0, "clear: ended a connection made before it and not accepted yet");
+          Log(0, "clear: ended a connection made before it and not accepted yet");
           close(s);
         }
       }
@@ -439,10 +439,10 @@ std::string answer(const std::string& line) {
       // A connection just accepted may not have come to its noread yet.
       std::unique_lock<std::mutex> lock(mu);
       changed.wait_for(lock, std::chrono::seconds(5), [&] {
-        Conn* c = find(n);
+        Conn* c = Find(n);
         return !c || c->paused || c->forgotten;
       });
-      Conn* c = find(n);
+      Conn* c = Find(n);
       if (!c) return "err no connection " + std::to_string(n);
       if (!c->paused) return "err connection " + std::to_string(n) + " is not stopped by noread";
       c->paused = false;
@@ -452,24 +452,24 @@ std::string answer(const std::string& line) {
   }
   if (word == "received" && args >> n) {
     std::lock_guard<std::mutex> lock(mu);
-    Conn* c = find(n);
-    return c ? describe(*c) : "err no connection " + std::to_string(n);
+    Conn* c = Find(n);
+    return c ? Describe(*c) : "err no connection " + std::to_string(n);
   }
   if ((word == "wait" && args >> n >> bytes >> ms) || (word == "waitclosed" && args >> n >> ms)) {
     bool closing = word == "waitclosed";
     std::unique_lock<std::mutex> lock(mu);
-    changed.wait_until(lock, clock_type::now() + std::chrono::milliseconds(ms), [&] {
-      Conn* c = find(n);
-      return c && (closing ? c->state != State::open : static_cast<long>(c->received.size()) >= bytes);
+    changed.wait_until(lock, Clock::now() + std::chrono::milliseconds(ms), [&] {
+      Conn* c = Find(n);
+      return c && (closing ? c->state != State::kOpen : static_cast<long>(c->received.size()) >= bytes);
     });
-    Conn* c = find(n);
+    Conn* c = Find(n);
     if (!c) return "err no connection " + std::to_string(n);
-    return closing ? std::string("ok ") + name(c->state) : describe(*c);
+    return closing ? std::string("ok ") + Name(c->state) : Describe(*c);
   }
   return "err unknown request: " + line;
 }
 
-void serve_control(int fd) {
+void ServeControl(int fd) {
   std::string pending;
   char buffer[1024];
   for (;;) {
@@ -486,20 +486,20 @@ void serve_control(int fd) {
     std::string line = pending.substr(0, end);
     pending.erase(0, end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string reply = answer(line);
-    log(0, "control: " + line + " -> " + reply);
-    if (!send_all(fd, reply + "\n")) {
+    std::string reply = Answer(line);
+    Log(0, "control: " + line + " -> " + reply);
+    if (!SendAll(fd, reply + "\n")) {
       close(fd);
       return;
     }
   }
 }
 
-void accept_control(int fd) {
+void AcceptControl(int fd) {
   for (;;) {
     int s = accept(fd, nullptr, nullptr);
     if (s >= 0)
-      std::thread(serve_control, s).detach();
+      std::thread(ServeControl, s).detach();
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -507,19 +507,19 @@ void accept_control(int fd) {
 
 // A listener that never accepts, its backlog filled by one connection of our own: further
 // connection requests to it are dropped unanswered.
-int make_stalled_port() {
-  int fd = listener(0, 0);
+int MakeStalledPort() {
+  int fd = Listener(0, 0);
   if (fd < 0) return 0;
   int filler = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port_of(fd)));
+  a.sin_port = htons(static_cast<uint16_t>(PortOf(fd)));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 0;
-  return port_of(fd);
+  return PortOf(fd);
 }
 
-int usage() {
+int Usage() {
   std::fprintf(stderr, "usage: fake_controller --port P --control C [--log FILE] [--ready FILE]\n");
   return 2;
 }
@@ -532,7 +532,7 @@ int main(int argc, char** argv) {
   std::string log_path, ready_path;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (i + 1 >= argc) return usage();
+    if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];
     char* end = nullptr;
     if (arg == "--port")
@@ -544,19 +544,19 @@ int main(int argc, char** argv) {
     else if (arg == "--ready")
       ready_path = value;
     else
-      return usage();
-    if (end && (*end || value.empty())) return usage();
+      return Usage();
+    if (end && (*end || value.empty())) return Usage();
   }
-  if (port < 0 || port > 65535 || control < 0 || control > 65535) return usage();
+  if (port < 0 || port > 65535 || control < 0 || control > 65535) return Usage();
   if (!log_path.empty() && !(log_file = std::fopen(log_path.c_str(), "a"))) {
     std::perror(log_path.c_str());
     return 1;
   }
 
-  int device_fd = listener(static_cast<int>(port), 16);
-  int control_fd = listener(static_cast<int>(control), 16);
-  int refused_fd = listener(0, -1);
-  int small_fd = listener(0, 16, true);
+  int device_fd = Listener(static_cast<int>(port), 16);
+  int control_fd = Listener(static_cast<int>(control), 16);
+  int refused_fd = Listener(0, -1);
+  int small_fd = Listener(0, 16, true);
   if (device_fd < 0 || control_fd < 0 || refused_fd < 0 || small_fd < 0) {
     std::perror("fake_controller: cannot listen on 127.0.0.1");
     return 1;
@@ -565,11 +565,11 @@ int main(int argc, char** argv) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     device_listeners.push_back(fd);
   }
-  refused_port = port_of(refused_fd);
-  stalled_port = make_stalled_port();
-  small_port = port_of(small_fd);
-  int device_port = port_of(device_fd), control_port = port_of(control_fd);
-  log(0, "device port " + std::to_string(device_port) + ", control port " + std::to_string(control_port) +
+  refused_port = PortOf(refused_fd);
+  stalled_port = MakeStalledPort();
+  small_port = PortOf(small_fd);
+  int device_port = PortOf(device_fd), control_port = PortOf(control_fd);
+  Log(0, "device port " + std::to_string(device_port) + ", control port " + std::to_string(control_port) +
              ", refused port " + std::to_string(refused_port) + ", stalled port " + std::to_string(stalled_port) +
              ", small port " + std::to_string(small_port));
 
@@ -588,7 +588,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::thread(accept_control, control_fd).detach();
-  std::thread(accept_devices, small_fd).detach();
-  accept_devices(device_fd);
+  std::thread(AcceptControl, control_fd).detach();
+  std::thread(AcceptDevices, small_fd).detach();
+  AcceptDevices(device_fd);
 }
