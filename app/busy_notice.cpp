@@ -4,6 +4,7 @@
 
 #include "app/call_level.h"
 #include "app/exit_check.h"
+#include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "kit/font.h"
 #include "kit/logic/fault.h"
@@ -29,8 +30,7 @@ void MSGRUN2(const std::string& text) {
   Level level("MSGRUN2", __LINE__);
   BusyNoticeSlot* slot = BusyNoticeSlot::Current();
   if (!slot) throw std::logic_error("MSGRUN2 outside a busy notice slot");
-  constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_THICKFRAME | DS_CENTER;  // 0x800C0800
-  slot->notice = HDialog::New({.style = kStyle,
+  slot->notice = HDialog::New({.style = kBusyNoticeStyle,
                                .width = 485,
                                .height = 60,
                                .title = "Processando...",

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 
 // The one connection to the relay controller, program-wide: empty until the first connect attempt
 // that passes its checks; then the latest attempt's record, open, failed or closed. CONECTAR

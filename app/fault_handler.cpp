@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "app/logic/clock.h"
 #include "app/logic/fault_report.h"
+#include "app/window_styles.h"
 #include "kit/button.h"
 #include "kit/dialog.h"
 #include "kit/edit.h"
@@ -18,11 +19,17 @@ std::string& LogFolderText() {
   return folder;
 }
 
-int handling = 0;  // reports under way: one raised while the report window is open gets no window
+// Reports under way: one raised while the report window is open gets no window, and posts no quit,
+// which would end that window's modal run.
+int handling = 0;
 
 LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
-[[noreturn]] void EndProcess() { TerminateProcess(GetCurrentProcess(), 0); for (;;) {} }
+[[noreturn]] void EndProcess() {
+  TerminateProcess(GetCurrentProcess(), 0);
+  for (;;) {
+  }
+}
 
 // A hardware fault leaves nothing that could go on: report it, then end with status 0.
 LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
@@ -31,7 +38,11 @@ LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
   static bool inside = false;
   if (!inside) {
     inside = true;
-    kit::HandleFault(kit::HardwareFault(*info->ExceptionRecord), kit::CallChain());
+    // Called from the platform's exception dispatch: nothing the report throws may unwind into it.
+    try {
+      kit::HandleFault(kit::HardwareFault(*info->ExceptionRecord), kit::CallChain());
+    } catch (...) {
+    }
   }
   EndProcess();
 }
@@ -78,15 +89,13 @@ kit::FaultAnswer DEFERROR(const kit::Error& fault) {
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     ERRORPREVIEW(text);
+    PostQuitMessage(0);
   }
-  PostQuitMessage(0);
   return false;
 }
 
 void ERRORPREVIEW(const std::string& text) {
-  constexpr DWORD kStyle = 0x90C80001;  // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_ABSALIGN
-  constexpr DWORD kBoxStyle = 0x300804;  // ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL
-  std::shared_ptr<HDialog> window = HDialog::New({.style = kStyle,
+  std::shared_ptr<HDialog> window = HDialog::New({.style = kReportWindowStyle,
                                                   .x = 92,
                                                   .y = 61,
                                                   .width = 500,
@@ -96,7 +105,7 @@ void ERRORPREVIEW(const std::string& text) {
                                                   .lExitOnEsc = true,
                                                   .lClosable = true});
   HEdit* box = HEdit::New({.value = text,
-                           .style = kBoxStyle,
+                           .style = kReportBoxStyle,
                            .x = 10,
                            .y = 10,
                            .width = 480,
@@ -109,15 +118,9 @@ void ERRORPREVIEW(const std::string& text) {
                            .textColor = RGB(128, 255, 255),
                            .background = RGB(0, 0, 0)});
   box->Name("oEdit");
-  HButton::New({.x = 200,
-                .y = 460,
-                .width = 100,
-                .height = 32,
-                .caption = "Close",
-                .click =
-                    [](HButton&) {
-                      if (!HDialog::aModalDialogs().empty()) HDialog::aModalDialogs().back()->Close();
-                    }});
+  HButton::New({.x = 200, .y = 460, .width = 100, .height = 32, .caption = "Close", .click = [](HButton&) {
+                  if (!HDialog::aModalDialogs().empty()) HDialog::aModalDialogs().back()->Close();
+                }});
   window->Activate();
 }
 

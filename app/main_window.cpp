@@ -8,6 +8,7 @@
 #include "app/connection.h"
 #include "app/exit_check.h"
 #include "app/relay_test.h"
+#include "app/window_styles.h"
 #include "kit/button.h"
 #include "kit/dialog.h"
 #include "kit/edit.h"
@@ -19,9 +20,6 @@ namespace {
 
 // A loopback default: a wrong guess can never send traffic into somebody else's network.
 const char* const kDefaultAddress = "127.0.0.1";
-
-constexpr DWORD kWindowStyle = 0x10020800;   // WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER
-constexpr DWORD kResultsStyle = 0x310804;    // ES_MULTILINE | ES_READONLY | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL
 
 void Label(int x, int y, const char* text) {
   HStatic::New({.x = x, .y = y, .width = 100, .height = 22, .text = text})->Name("oLabel1");
@@ -41,7 +39,7 @@ void MAIN() {
 
   HFont* windowFont = HFont::Add("", 0, -13, 400);
   HIcon* icon = HIcon::AddResource(1001);
-  std::shared_ptr<HDialog> window = HDialog::New({.style = kWindowStyle,
+  std::shared_ptr<HDialog> window = HDialog::New({.style = kMainWindowStyle,
                                                   .x = 0,
                                                   .y = 0,
                                                   .width = 265,
@@ -69,19 +67,29 @@ void MAIN() {
   HEdit* oRETORNO = nullptr;
 
   Label(15, 30, "IP.:");
-  oIP = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24,
-                    .tooltip = "Informe o IP"});
+  oIP = HEdit::New(
+      {.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24, .tooltip = "Informe o IP"});
   oIP->Name("oIP");
   Label(15, 60, "Porta:");
-  oPORTA = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
-                       .tooltip = "Informe a porta"});
+  oPORTA = HEdit::New(
+      {.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24, .tooltip = "Informe a porta"});
   oPORTA->Name("oPORTA");
   Label(15, 93, "Rel\xE9:");
-  oRELE = HEdit::New({.value = relayNumber, .bound = &relayNumber, .x = 90, .y = 90, .width = 100, .height = 24,
+  oRELE = HEdit::New({.value = relayNumber,
+                      .bound = &relayNumber,
+                      .x = 90,
+                      .y = 90,
+                      .width = 100,
+                      .height = 24,
                       .tooltip = "Informe o rel\xE9 que deseja testar"});
   oRELE->Name("oRELE");
   Label(15, 120, "Comando:");
-  oENVIA = HEdit::New({.value = command, .bound = &command, .x = 90, .y = 120, .width = 100, .height = 24,
+  oENVIA = HEdit::New({.value = command,
+                       .bound = &command,
+                       .x = 90,
+                       .y = 120,
+                       .width = 100,
+                       .height = 24,
                        .tooltip = "Informe o comando"});
   oENVIA->Name("oENVIA");
   oBTN1 = HButtonEX::New({.style = WS_TABSTOP,
@@ -103,11 +111,12 @@ void MAIN() {
                           .width = 100,
                           .height = 28,
                           .caption = "&Desconectar",
-                          .init = [](HControl& self) {
-                            Level level("(b)MAIN", __LINE__);
-                            self.Disable();
-                            return true;
-                          },
+                          .init =
+                              [](HControl& self) {
+                                Level level("(b)MAIN", __LINE__);
+                                self.Disable();
+                                return true;
+                              },
                           .click =
                               [&](HButtonEX&, int) {
                                 Level level("(b)MAIN", __LINE__);
@@ -142,8 +151,14 @@ void MAIN() {
   oBTN3->Name("oBTN3");
   Label(15, 210, "Retorno:");
   HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  oRETORNO = HEdit::New({.value = results, .bound = &results, .style = kResultsStyle, .x = 15, .y = 230,
-                         .width = 230, .height = 124, .font = resultsFont});
+  oRETORNO = HEdit::New({.value = results,
+                         .bound = &results,
+                         .style = kResultsBoxStyle,
+                         .x = 15,
+                         .y = 230,
+                         .width = 230,
+                         .height = 124,
+                         .font = resultsFont});
   oRETORNO->Name("oRETORNO");
 
   window->Activate(false);

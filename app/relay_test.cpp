@@ -8,10 +8,6 @@
 #include "kit/edit.h"
 #include "kit/message_box.h"
 
-#ifdef RELAY_FAULT_DRILL
-#include "tests/drill/fault_drill.h"
-#endif
-
 void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO) {
   Level level("INICIA_TESTE", __LINE__);
   std::optional<char> letter = relay::CommandLetter(command);
@@ -21,9 +17,7 @@ void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO) 
   }
   long long start = relay::TIMETOSEC(relay::TIME());
   std::string sent = relay::RelayCommand(relay, *letter);
-#ifdef RELAY_FAULT_DRILL
-  FaultDrill(relay);
-#endif
+  BeforeRelayCommandSent(relay);
   if (INETSEND(PSOCKET.get(), sent) < 0) {
     MSGINFO("Erro ao Enviar Comando, Favor revisar o comando");
     INETCLOSE(PSOCKET.get());

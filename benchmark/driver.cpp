@@ -4,6 +4,12 @@
 // same Wine, and prints the timing rows of the benchmark's table.
 //
 //   bench_driver.exe REPETITIONS
+//   bench_driver.exe REPETITIONS EMULATED_BUILD   (the folder of the x86 build: its bin and bench)
+//
+// With EMULATED_BUILD it measures that build's console, plain console and reference dialog, which
+// run through the x86 emulator on the test host, for start-up and the relay test only, and prints
+// each as a ratio to the reference dialog measured the same way: the emulation's cost is on both
+// sides of the ratio, and no absolute figure of it is claimed.
 //
 // Needs what the UI scenarios need: RELAY_BIN_DIR, a running fake controller (FAKE_CONTROLLER_PORT,
 // FAKE_CONTROLLER_CONTROL) and Wine's virtual desktop. The programs of the benchmark sit next to
@@ -50,7 +56,8 @@ namespace {
 constexpr int kWarmUp = 3;
 // The series of the pass with Wine's theme switched off.
 const std::string kThemeOff = "theme off ";
-constexpr double kDeadlineMs = 10000;
+// The bound of one wait; a process start under the emulator takes seconds, so there it is longer.
+double deadline_ms = 10000;
 
 namespace reference {  // reference_dialog.rc and .cpp
 constexpr const char* kTitle = "Bench reference";
@@ -177,7 +184,7 @@ bool QueryText(HWND h, std::string& out) {
   char buf[1024];
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL,
-                           static_cast<UINT>(kDeadlineMs), &copied))
+                           static_cast<UINT>(deadline_ms), &copied))
     return false;
   out.assign(buf, std::min<DWORD_PTR>(copied, sizeof buf - 1));
   return true;
@@ -192,7 +199,7 @@ double WhenTestShown(HWND box, int relay) {
   std::string first = "Enviou comando: @1r" + std::to_string(relay) + "S";
   std::string head = first + "\r\nRetorno: OK\r\nTempo Total: ";
   std::string text;
-  double deadline = Now() + kDeadlineMs;
+  double deadline = Now() + deadline_ms;
   while (Now() < deadline) {
     Require(QueryText(box, text), "the text query got no answer");
     if (text.rfind(head, 0) == 0 && text.size() == head.size() + 8) return Now();
@@ -220,7 +227,7 @@ HWND FindBox(DWORD thread) {
 }
 
 double WhenBox(DWORD thread, HWND& box) {
-  double deadline = Now() + kDeadlineMs;
+  double deadline = Now() + deadline_ms;
   while (Now() < deadline) {
     if ((box = FindBox(thread))) return Now();
     Pause(0.1);
@@ -244,7 +251,7 @@ Program StartReady(const std::string& path, const std::string& title, const std:
   double start = Now();
   p.process = drv::Process::launch(path, args);
   Require(p.process.pid() != 0, "could not start " + path);
-  double deadline = start + kDeadlineMs;
+  double deadline = start + deadline_ms;
   auto poll = [&](const std::function<bool()>& cond, const char* what) {
     while (!cond()) {
       Require(Now() < deadline, path + ": " + what);
@@ -313,7 +320,7 @@ struct Paths {
   std::string console, reference, plain;
 };
 
-void MeasureStart(Series& s, int reps, const Paths& paths) {
+void MeasureStart(Series& s, int reps, const Paths& paths, const std::string& tag = "") {
   for (int i = -kWarmUp; i < reps; ++i) {
     Program c = StartReady(paths.console, ui::kTitle);
     c.process.kill();
@@ -322,14 +329,15 @@ void MeasureStart(Series& s, int reps, const Paths& paths) {
     Program r = StartReady(paths.reference, reference::kTitle);
     r.process.kill();
     if (i < 0) continue;
-    s["start console"].push_back(c.startMs);
-    s["start plain"].push_back(p.startMs);
-    s["start reference"].push_back(r.startMs);
+    s[tag + "start console"].push_back(c.startMs);
+    s[tag + "start plain"].push_back(p.startMs);
+    s[tag + "start reference"].push_back(r.startMs);
   }
 }
 
-// One pass of relay tests and connects; its series are named with `tag` in front.
-void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::string& tag) {
+// One pass of relay tests and (unless `connects` is false) connects; its series are named with
+// `tag` in front.
+void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::string& tag, bool connects = true) {
   FakeController fake;
   fake.clear();
   fake.set_default("each S: send 4f4b");
@@ -380,7 +388,7 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
     std::string line = "Linha " + std::to_string(++refLines) + "\r\nTempo Total: 00:00:00\r\n";
     start = Click(ref.control(reference::kText), ref.window);
     double end = 0;
-    double deadline = Now() + kDeadlineMs;
+    double deadline = Now() + deadline_ms;
     do {
       Require(QueryText(ref.control(reference::kBox), text), "the text query got no answer");
       end = Now();
@@ -396,6 +404,7 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
     s[tag + "test reference handled"].push_back(handled - start);
   }
   closesocket(raw);
+  if (!connects) return;
 
   drv::click(c.control(ui::kDesconectar));
   Require(ui::TakeMessage(c) == "Desconectado", "the console did not disconnect");
@@ -447,8 +456,8 @@ std::vector<double> Less(const Series& s, const std::string& a, std::initializer
 void Row(const std::string& name, const std::vector<double>& v, const char* unit = "ms") {
   auto [lo, hi] = std::minmax_element(v.begin(), v.end());
   bool ms = std::string(unit) == "ms";
-  std::printf(ms ? "%-62s %9.3f %9.3f %9.3f  %s\n" : "%-62s %9.2f %9.2f %9.2f  %s\n", name.c_str(), Median(v), *lo,
-              *hi, unit);
+  std::printf(ms ? "%-62s %9.3f %9.3f %9.3f  %s\n" : "%-62s %9.2f %9.2f %9.2f  %s\n", name.c_str(), Median(v), *lo, *hi,
+              unit);
 }
 
 // Series `a` minus the others, repetition by repetition.
@@ -517,11 +526,34 @@ void Report(const Series& s, int reps) {
   double testAdded = Median(Less(s, "test console", {"test raw"}));
   double startRatio = Median(s.at("start console")) / Median(s.at("start reference"));
   double connectAdded = Median(Less(s, "connect console", {"connect reference", "connect raw"}));
-  std::printf("# target relay test added under 2 ms (median): %.3f ms, %s\n", testAdded, testAdded < 2 ? "met" : "missed");
+  std::printf("# target relay test added under 2 ms (median): %.3f ms, %s\n", testAdded,
+              testAdded < 2 ? "met" : "missed");
   std::printf("# target start-up ratio under 1.3 (of the medians): %.2f, %s\n", startRatio,
               startRatio < 1.3 ? "met" : "missed");
   std::printf("# target connect added under 5 ms (median): %.3f ms, %s\n", connectAdded,
               connectAdded < 5 ? "met" : "missed");
+}
+
+// The emulated build's rows: ratios to its reference dialog, per repetition, never times.
+const std::string kEmulated = "x86 ";
+
+void ReportEmulated(const Series& s, int reps) {
+  for (const auto& [name, values] : s) {
+    std::fprintf(stderr, "%s:", name.c_str());
+    for (double v : values) std::fprintf(stderr, " %.3f", v);
+    std::fprintf(stderr, "\n");
+  }
+  auto ratio = [&](const char* a, const char* b) {
+    std::vector<double> out = s.at(kEmulated + a);
+    for (size_t i = 0; i < out.size(); ++i) out[i] /= s.at(kEmulated + b)[i];
+    return out;
+  };
+  std::string title = "x86 build, emulated: ratios, " + std::to_string(reps) + " repetitions each";
+  std::printf("%-62s %9s %9s %9s\n", title.c_str(), "median", "min", "max");
+  Row("start-up (x86, emulated): console / reference dialog", ratio("start console", "start reference"), "x");
+  Row("  the platform's share: plain console / reference dialog", ratio("start plain", "start reference"), "x");
+  Row("relay test S (x86, emulated): console / reference dialog", ratio("test console", "test reference"), "x");
+  Row("  the platform's share: plain console / reference dialog", ratio("test plain", "test reference"), "x");
 }
 
 }  // namespace
@@ -529,11 +561,29 @@ void Report(const Series& s, int reps) {
 int main(int argc, char** argv) {
   int reps = argc > 1 ? std::atoi(argv[1]) : 0;
   if (reps < 20) {
-    std::fprintf(stderr, "usage: bench_driver REPETITIONS (at least 20)\n");
+    std::fprintf(stderr, "usage: bench_driver REPETITIONS [EMULATED_BUILD], REPETITIONS at least 20\n");
     return 2;
   }
   WSADATA data;
   if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return 1;
+  if (argc > 2) {
+    std::string build = argv[2];
+    Paths paths{build + "\\bin\\relaytest.exe", build + "\\bench\\bench_reference.exe",
+                build + "\\bench\\bench_plain_console.exe"};
+    deadline_ms = 60000;
+    Series s;
+    try {
+      SetTheme(true);
+      MeasureStart(s, reps, paths, kEmulated);
+      MeasureTestAndConnect(s, reps, paths, kEmulated, false);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bench_driver: %s\n", e.what());
+      return 1;
+    }
+    ReportEmulated(s, reps);
+    WSACleanup();
+    return 0;
+  }
   const char* bin = std::getenv("RELAY_BIN_DIR");
   Paths paths{std::string(bin ? bin : ".") + "\\relaytest.exe", OwnFolder() + "\\bench_reference.exe",
               OwnFolder() + "\\bench_plain_console.exe"};

@@ -1,7 +1,7 @@
 // The benchmark's plain console, never shipped: what the console's start, relay test and connect
 // ask of the platform, in plain Win32 without the window kit, so that ./bench can tell the
 // console's own cost from what that work costs under Wine. The same window (the same controls and
-// styles, fonts, tooltips, an icon, the same manifest); the same transport (app/logic/inet.h); the
+// styles, fonts, tooltips, an icon, the same manifest); the same transport (app/transport/inet.h); the
 // results box changed and repainted (border and scroll bars included) the same three times per
 // test; the same notice opened, painted and closed around the connect; the same five controls
 // switched; the same message boxes.
@@ -15,12 +15,23 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 #include "app/logic/relay_rules.h"
 
 namespace {
 
-enum { kIP = 101, kPort, kRelay, kCommand, kConnect = 201, kDisconnect, kTest, kClose, kResults = 301, kNoticeText = 401 };
+enum {
+  kIP = 101,
+  kPort,
+  kRelay,
+  kCommand,
+  kConnect = 201,
+  kDisconnect,
+  kTest,
+  kClose,
+  kResults = 301,
+  kNoticeText = 401
+};
 
 long long port = 0;
 Socket connection;
@@ -51,8 +62,7 @@ INT_PTR CALLBACK NoticeProc(HWND notice, UINT message, WPARAM, LPARAM) {
       return TRUE;
     }
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(white);
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<INT_PTR>(white);
   }
   return FALSE;
 }

@@ -23,12 +23,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       SetDlgItemTextA(dialog, kBox, line);
       return TRUE;
     }
-    case kNotice:
-      MessageBoxA(dialog, "Conectado", "Aviso do Sistema", MB_ICONINFORMATION | MB_OK);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
+    case kNotice: MessageBoxA(dialog, "Conectado", "Aviso do Sistema", MB_ICONINFORMATION | MB_OK); return TRUE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
   }
   return FALSE;
 }

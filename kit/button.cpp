@@ -1,110 +1,14 @@
 #include "kit/button.h"
 
-#include <algorithm>
 #include <cctype>
-#include <vector>
 
 #include "kit/dialog.h"
 #include "kit/fault.h"
+#include "kit/mnemonic.h"
+#include "kit/subclass.h"
+#include "kit/theme.h"
 
 namespace {
-
-// Posted in place of the key messages the mnemonic hook takes over; handled by the button.
-constexpr UINT kMnemonicFocus = WM_APP + 0x3A1;
-constexpr UINT kMnemonicPress = WM_APP + 0x3A2;
-
-std::vector<HButtonEX*>& Buttons() {
-  static std::vector<HButtonEX*> buttons;  // creation order
-  return buttons;
-}
-
-HButtonEX* ButtonByHandle(HWND hwnd) {
-  for (HButtonEX* b : Buttons())
-    if (hwnd && b->handle() == hwnd) return b;
-  return nullptr;
-}
-
-// The first enabled button of `root` with mnemonic `letter`.
-HButtonEX* MnemonicButton(HWND root, char letter) {
-  for (HButtonEX* b : Buttons())
-    if (b->handle() && b->parent().handle() == root && b->mnemonic() == letter && IsWindowEnabled(b->handle()))
-      return b;
-  return nullptr;
-}
-
-// One letter key press taken over by the hook, from its key-down to its key-up.
-struct PendingMnemonic {
-  WPARAM vk = 0;
-  HWND button = nullptr;
-  bool alt = false;
-  bool focused = false;  // the Alt case's focus move has been made
-};
-PendingMnemonic pending;
-
-void Replace(MSG& msg, HWND hwnd, UINT message) {
-  msg.hwnd = hwnd;
-  msg.message = message;
-  msg.wParam = 0;
-  msg.lParam = 0;
-}
-
-// Rewrites the messages of a mnemonic key press on their way out of the queue: the character
-// messages (which the dialog manager would turn into a click at key-down) become the Alt case's
-// focus move or nothing, and the key-up becomes the press. The key-down itself goes on, so the
-// platform's Alt handling sees a key with the Alt and does not open the window menu afterwards.
-void Filter(MSG& msg) {
-  switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-      if (msg.wParam < 'A' || msg.wParam > 'Z') return;
-      if (pending.vk == msg.wParam) return;  // repeat
-      if (GetKeyState(VK_CONTROL) < 0) return;
-      HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-      bool alt = msg.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
-      if (!alt) {
-        HButtonEX* focus = ButtonByHandle(GetFocus());
-        if (!focus || focus->parent().handle() != root) return;
-      }
-      HButtonEX* target = MnemonicButton(root, static_cast<char>(msg.wParam));
-      if (!target) return;
-      pending = {msg.wParam, target->handle(), alt, false};
-      return;
-    }
-    case WM_CHAR:
-    case WM_SYSCHAR: {
-      if (!pending.vk || std::toupper(static_cast<unsigned char>(msg.wParam)) != static_cast<int>(pending.vk)) return;
-      if (pending.alt && !pending.focused) {
-        pending.focused = true;
-        Replace(msg, pending.button, kMnemonicFocus);
-      } else {
-        Replace(msg, nullptr, WM_NULL);
-      }
-      return;
-    }
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      if (!pending.vk || msg.wParam != pending.vk) return;
-      Replace(msg, pending.button, kMnemonicPress);
-      pending = {};
-      return;
-  }
-}
-
-LRESULT CALLBACK GetMessageHook(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION && wparam == PM_REMOVE) {
-    try {
-      Filter(*reinterpret_cast<MSG*>(lparam));
-    } catch (...) {
-      kit::ReportFault(std::current_exception());
-    }
-  }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
-void InstallHook() {
-  static HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &GetMessageHook, nullptr, GetCurrentThreadId());
-  (void)hook;
-}
 
 char MnemonicOf(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -118,65 +22,10 @@ char MnemonicOf(const std::string& caption) {
   return 0;
 }
 
-// UxTheme, loaded at run time: the platform may not have it.
-struct Theme {
-  using Open = HANDLE(WINAPI*)(HWND, LPCWSTR);
-  using Close = HRESULT(WINAPI*)(HANDLE);
-  using Draw = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, const RECT*);
-  using Content = HRESULT(WINAPI*)(HANDLE, HDC, int, int, const RECT*, RECT*);
-  using Active = BOOL(WINAPI*)();
-  using ParentBackground = HRESULT(WINAPI*)(HWND, HDC, const RECT*);
-
-  Open open = nullptr;
-  Close close = nullptr;
-  Draw draw = nullptr;
-  Content content = nullptr;
-  Active active = nullptr;
-  Active appThemed = nullptr;
-  ParentBackground parentBackground = nullptr;
-
-  Theme() {
-    HMODULE dll = LoadLibraryA("uxtheme.dll");
-    if (!dll) return;
-    open = reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(dll, "OpenThemeData")));
-    close = reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(dll, "CloseThemeData")));
-    draw = reinterpret_cast<Draw>(reinterpret_cast<void*>(GetProcAddress(dll, "DrawThemeBackground")));
-    content = reinterpret_cast<Content>(reinterpret_cast<void*>(GetProcAddress(dll, "GetThemeBackgroundContentRect")));
-    active = reinterpret_cast<Active>(reinterpret_cast<void*>(GetProcAddress(dll, "IsThemeActive")));
-    appThemed = reinterpret_cast<Active>(reinterpret_cast<void*>(GetProcAddress(dll, "IsAppThemed")));
-    parentBackground =
-        reinterpret_cast<ParentBackground>(reinterpret_cast<void*>(GetProcAddress(dll, "DrawThemeParentBackground")));
-  }
-  bool usable() const {
-    return open && close && draw && content && active && active() && (!appThemed || appThemed());
-  }
-};
-
-const Theme& Uxtheme() {
-  static Theme theme;
-  return theme;
-}
-
-constexpr int kPushButtonPart = 1;  // BP_PUSHBUTTON
-enum { kNormal = 1, kPressed = 3, kDisabled = 4 };  // PBS_*
-
-// The themed face; false when themes are off, so the caller draws the classic one.
-bool DrawThemedFace(HWND hwnd, HDC dc, const RECT& rect, int state, RECT& content) {
-  const Theme& t = Uxtheme();
-  if (!t.usable()) return false;
-  HANDLE theme = t.open(hwnd, L"BUTTON");
-  if (!theme) return false;
-  if (t.parentBackground) t.parentBackground(hwnd, dc, &rect);
-  t.draw(theme, dc, kPushButtonPart, state, &rect, nullptr);
-  if (FAILED(t.content(theme, dc, kPushButtonPart, state, &rect, &content))) content = rect;
-  t.close(theme);
-  return true;
-}
-
 }  // namespace
 
 HButtonEX* HButtonEX::New(Settings settings) {
-  InstallHook();
+  kit::InstallMnemonicHook();
   return Attach(std::unique_ptr<HButtonEX>(new HButtonEX(std::move(settings))));
 }
 
@@ -185,19 +34,14 @@ HButtonEX::HButtonEX(Settings s)
                 s.caption, s.font, std::move(s.tooltip), std::move(s.init)}),
       click_(std::move(s.click)),
       mnemonic_(MnemonicOf(caption())) {
-  Buttons().push_back(this);
+  kit::AddMnemonicButton(this);
 }
 
-HButtonEX::~HButtonEX() {
-  auto& all = Buttons();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+HButtonEX::~HButtonEX() { kit::RemoveMnemonicButton(this); }
 
 void HButtonEX::Setup() {
   HWND hwnd = handle();
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  platformProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HButtonEX::Proc)));
+  platformProc_ = kit::Subclass<&HButtonEX::Handle>(hwnd, this);
   LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
   SetWindowLongPtrA(hwnd, GWL_STYLE, (style & ~LONG_PTR(BS_TYPEMASK)) | BS_OWNERDRAW);
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -209,13 +53,11 @@ void HButtonEX::Press() {
   if (click_) click_(*this, id());
 }
 
-HButton* HButton::New(Settings settings) {
-  return Attach(std::unique_ptr<HButton>(new HButton(std::move(settings))));
-}
+HButton* HButton::New(Settings settings) { return Attach(std::unique_ptr<HButton>(new HButton(std::move(settings)))); }
 
 HButton::HButton(Settings s)
-    : HControl({s.parent, s.id, "BUTTON", s.style | BS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.caption, s.font,
-                {}, {}}),
+    : HControl(
+          {s.parent, s.id, "BUTTON", s.style | BS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.caption, s.font, {}, {}}),
       click_(std::move(s.click)) {}
 
 bool HButton::OnCommand(WORD code) {
@@ -231,19 +73,7 @@ bool HButtonEX::OnCommand(WORD code) {
   return true;
 }
 
-void HButtonEX::Push(bool down) {
-  CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0);
-}
-
-LRESULT CALLBACK HButtonEX::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<HButtonEX*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  try {
-    return self->Handle(hwnd, message, wparam, lparam);
-  } catch (...) {
-    kit::ReportFault(std::current_exception());
-    return 0;
-  }
-}
+void HButtonEX::Push(bool down) { CallWindowProcA(platformProc_, handle(), BM_SETSTATE, down, 0); }
 
 LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -266,13 +96,9 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
           }
           return 0;
         case VK_RIGHT:
-        case VK_DOWN:
-          parent().NavigateFocus(hwnd, true);
-          return 0;
+        case VK_DOWN: parent().NavigateFocus(hwnd, true); return 0;
         case VK_LEFT:
-        case VK_UP:
-          parent().NavigateFocus(hwnd, false);
-          return 0;
+        case VK_UP: parent().NavigateFocus(hwnd, false); return 0;
       }
       break;
     case WM_KEYUP:
@@ -291,15 +117,16 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       // Every release over the button presses it, the second of a double click too.
       return CallWindowProcA(platformProc_, hwnd, WM_LBUTTONDOWN, wparam, lparam);
     case WM_KILLFOCUS:
+      kit::DropMnemonicsHeldBy(hwnd);
       if (pushedBy_) {
         pushedBy_ = 0;
         Push(false);
       }
       break;
-    case kMnemonicFocus:
+    case kit::kMnemonicFocus:
       if (IsWindowEnabled(hwnd)) SendMessageA(parent().handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
       return 0;
-    case kMnemonicPress:
+    case kit::kMnemonicPress:
       // Not while a modal box of the window is up: the letter went down before it opened.
       if (IsWindowEnabled(parent().handle())) Press();
       return 0;
@@ -313,8 +140,11 @@ bool HButtonEX::OnDrawItem(const DRAWITEMSTRUCT& item) {
   bool disabled = item.itemState & ODS_DISABLED;
   bool pushed = item.itemState & ODS_SELECTED;
   RECT content = rect;
-  int state = disabled ? kDisabled : pushed ? kPressed : kNormal;
-  if (!DrawThemedFace(item.hwndItem, dc, rect, state, content)) {
+  using kit::PushButtonState;
+  PushButtonState state = disabled ? PushButtonState::Disabled
+                          : pushed ? PushButtonState::Pressed
+                                   : PushButtonState::Normal;
+  if (!kit::DrawThemedPushButton(item.hwndItem, dc, rect, state, content)) {
     UINT flags = DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0);
     DrawFrameControl(dc, &rect, DFC_BUTTON, flags);
     InflateRect(&content, -3, -3);

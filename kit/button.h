@@ -13,8 +13,10 @@
 // without regard to case) are the window's, through a thread message hook: while a button of the
 // window has the focus, releasing a letter presses the enabled button with it, the focus staying;
 // Alt with the letter, wherever the focus is in the window, moves the focus to that button and
-// presses it when the letter comes up. The platform's dialog manager never sees those letters,
-// so it cannot press a second time.
+// presses it when the letter comes up. Each letter key held counts apart, so presses may overlap;
+// one whose key-up comes after the focus has left the button it went down on (another control,
+// another program) presses nothing. The platform's dialog manager never sees those letters, so
+// it cannot press a second time.
 class HButtonEX : public HControl {
  public:
   using Click = std::function<void(HButtonEX&, int id)>;
@@ -25,7 +27,7 @@ class HButtonEX : public HControl {
     DWORD style = 0;
     int x = 0, y = 0, width = 0, height = 0;
     std::string caption;
-    HFont* font = nullptr;      // null: the dialog's font
+    HFont* font = nullptr;  // null: the dialog's font
     Action init;
     Click click;
     std::string tooltip;
@@ -47,7 +49,6 @@ class HButtonEX : public HControl {
 
  private:
   explicit HButtonEX(Settings settings);
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Push(bool down);
 
@@ -68,7 +69,7 @@ class HButton : public HControl {
     DWORD style = 0;            // BS_NOTIFY is added
     int x = 0, y = 0, width = 0, height = 0;
     std::string caption;
-    HFont* font = nullptr;      // null: the dialog's font
+    HFont* font = nullptr;  // null: the dialog's font
     Click click;
   };
 

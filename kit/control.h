@@ -78,10 +78,10 @@ class HControl {
     HDialog* parent = nullptr;  // null: the default parent, the dialog created last
     int id = 0;                 // 0: 34000 + the number of controls the dialog holds (a taken id: count down)
     const char* windowClass = "";
-    DWORD style = 0;            // WS_CHILD | WS_VISIBLE are added
+    DWORD style = 0;  // WS_CHILD | WS_VISIBLE are added
     DWORD exStyle = 0;
     int x = 0, y = 0, width = 0, height = 0;  // pixels in the dialog's client area
-    std::string caption;        // the template text
+    std::string caption;                      // the template text
     HFont* font = nullptr;
     std::string tooltip;
     Action init;

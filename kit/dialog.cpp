@@ -52,6 +52,14 @@ const std::vector<HDialog*>& HDialog::aModalDialogs() { return RunningModal(); }
 
 std::shared_ptr<HDialog> HDialog::oDefaultParent() { return DefaultParent().lock(); }
 
+HWND HDialog::OwnerNow() {
+  if (HWND active = GetActiveWindow()) return active;
+  const std::vector<HDialog*>& modal = RunningModal();
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it)
+    if ((*it)->hwnd_ && !(*it)->ended_) return (*it)->hwnd_;
+  return nullptr;
+}
+
 HDialog& HDialog::DefaultParentOrThrow() {
   std::shared_ptr<HDialog> parent = DefaultParent().lock();
   if (!parent) throw std::logic_error("a control without a parent needs a dialog to go into");
@@ -86,21 +94,22 @@ void HDialog::Activate(bool modeless) {
   modeless_ = modeless;
   ended_ = false;
   if (modeless) OpenModeless().push_back(shared_from_this());
-  HWND owner = GetActiveWindow();
+  HWND owner = OwnerNow();
 
   DWORD style = settings_.style;
   // The platform gives an overlapped window a caption whatever its style says, but Wine sizes the
   // window from the template's style: without the caption bit the frame and title bar would eat
   // into the client area.
   if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
-  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height,
-                       settings_.title, {}};
+  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title, {}};
   const kit::BaseUnits units = DialogBaseUnits();
   places_.clear();
   for (const auto& c : controls_) {
     c->Prepare();
-    kit::DialogItem item{c->windowClass(), c->caption(), c->style(), c->exStyle(), c->x(), c->y(), c->width(),
-                         c->height(), static_cast<std::uint32_t>(c->id()), c->exactSize_};
+    kit::DialogItem item{c->windowClass(), c->caption(), c->style(),
+                         c->exStyle(),     c->x(),       c->y(),
+                         c->width(),       c->height(),  static_cast<std::uint32_t>(c->id()),
+                         c->exactSize_};
     places_.push_back(kit::PlaceItem(item, units));
     // The template takes the leading run that it places exactly; Init makes the rest, in order.
     if (spec.items.size() + 1 == places_.size() && places_.back().lands) spec.items.push_back(std::move(item));
@@ -154,12 +163,8 @@ INT_PTR CALLBACK HDialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_INITDIALOG:
-      Init(hwnd);
-      return TRUE;
-    case WM_CLOSE:
-      Close();
-      return TRUE;
+    case WM_INITDIALOG: Init(hwnd); return TRUE;
+    case WM_CLOSE: Close(); return TRUE;
     case WM_NEXTDLGCTL:
       // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
       if (!LOWORD(lparam)) keyboardNavigated_ = true;
@@ -167,14 +172,12 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
       // Honoured: left to the platform, which turns it into WM_CLOSE.
       return (wparam & 0xFFF0) == SC_CLOSE && !settings_.lClosable;
-    case WM_COMMAND:
-      return Command(LOWORD(wparam), HIWORD(wparam));
+    case WM_COMMAND: return Command(LOWORD(wparam), HIWORD(wparam));
     case WM_DRAWITEM: {
       HControl* c = ControlById(static_cast<int>(wparam));
       return c && c->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
     }
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(background_.get());
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(background_.get());
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
@@ -184,9 +187,7 @@ INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       HControl* c = ControlByHandle(reinterpret_cast<HWND>(lparam));
       return c ? reinterpret_cast<INT_PTR>(c->OnCtlColor(message, reinterpret_cast<HDC>(wparam))) : FALSE;
     }
-    case WM_NCDESTROY:
-      Unbind();
-      return FALSE;
+    case WM_NCDESTROY: Unbind(); return FALSE;
   }
   return FALSE;
 }
@@ -256,6 +257,5 @@ void HDialog::Unbind() {
   SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
   hwnd_ = nullptr;
   auto& open = OpenModeless();
-  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }),
-             open.end());
+  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }), open.end());
 }

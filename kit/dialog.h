@@ -21,18 +21,18 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   using Action = std::function<bool(HDialog&)>;
 
   struct Settings {
-    DWORD style = 0;                    // DS_SETFONT and DS_FIXEDSYS are dropped: the template has no font
-    int x = 0, y = 0;                   // pixels
-    int width = 0, height = 0;          // client area, pixels (through dialog units: may come out smaller)
+    DWORD style = 0;            // DS_SETFONT and DS_FIXEDSYS are dropped: the template has no font
+    int x = 0, y = 0;           // pixels
+    int width = 0, height = 0;  // client area, pixels (through dialog units: may come out smaller)
     std::string title;
-    HFont* font = nullptr;              // the window font, also for controls without their own
-    Action bDestroy;                    // exit check of every close; false refuses silently; empty allows
-    bool enterMovesFocus = false;       // the OK command moves the focus to the next tab stop
-    HIcon* icon = nullptr;              // the large icon
-    bool lExitOnEnter = true;           // the OK command of a control with the OK id runs the close
-    bool lExitOnEsc = true;             // the cancel command runs the close even while Esc is down
-    std::optional<COLORREF> background; // the client area's colour; none: the platform's dialog colour
-    bool lClosable = true;              // a system close command becomes a close message
+    HFont* font = nullptr;               // the window font, also for controls without their own
+    Action bDestroy;                     // exit check of every close; false refuses silently; empty allows
+    bool enterMovesFocus = false;        // the OK command moves the focus to the next tab stop
+    HIcon* icon = nullptr;               // the large icon
+    bool lExitOnEnter = true;            // the OK command of a control with the OK id runs the close
+    bool lExitOnEsc = true;              // the cancel command runs the close even while Esc is down
+    std::optional<COLORREF> background;  // the client area's colour; none: the platform's dialog colour
+    bool lClosable = true;               // a system close command becomes a close message
   };
 
   // The new dialog becomes the default parent of controls created without one.
@@ -42,7 +42,7 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HDialog(const HDialog&) = delete;
   HDialog& operator=(const HDialog&) = delete;
 
-  // Modal: owned by the window active now; returns when the dialog has ended (also on WM_QUIT,
+  // Owned by OwnerNow(). Modal: returns when the dialog has ended (also on WM_QUIT,
   // which the platform's loop posts again). Modeless: joins aDialogs, then returns once the window
   // is shown, on top, active and its own area painted (its controls paint on the next messages).
   // A template the platform refuses leaves the dialog without a window; nothing is reported.
@@ -70,6 +70,10 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // The modal dialogs being run, in the order they were opened: the last is the innermost run.
   static const std::vector<HDialog*>& aModalDialogs();
   static std::shared_ptr<HDialog> oDefaultParent();
+  // The owner of a window or message box opening now: the window of this thread that is active,
+  // else the innermost modal dialog being run that has not ended (a click can reach a button
+  // while the program is in the background); null when there is neither.
+  static HWND OwnerNow();
 
  private:
   friend class HControl;

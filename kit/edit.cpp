@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "kit/dialog.h"
-#include "kit/fault.h"
+#include "kit/subclass.h"
 #include "kit/text_extent.h"
 
 namespace {
@@ -58,14 +58,24 @@ HEdit* HEdit::New(Settings settings) {
   const bool ok = std::holds_alternative<std::monostate>(settings.bound) ||
                   (text && *text && std::holds_alternative<std::string>(settings.value)) ||
                   (number && *number && std::holds_alternative<long long>(settings.value));
-  if (!ok)
-    throw std::invalid_argument("an edit field's binding must have its starting value's type");
+  if (!ok) throw std::invalid_argument("an edit field's binding must have its starting value's type");
   return Attach(std::unique_ptr<HEdit>(new HEdit(std::move(settings))));
 }
 
 HEdit::HEdit(Settings s)
-    : HControl({s.parent, s.id, "EDIT", FieldStyle(s), 0, s.x, s.y, s.width, s.height, kit::ShownByRefresh(s.value),
-                s.font, s.tooltip, {}}),
+    : HControl({s.parent,
+                s.id,
+                "EDIT",
+                FieldStyle(s),
+                0,
+                s.x,
+                s.y,
+                s.width,
+                s.height,
+                kit::ShownByRefresh(s.value),
+                s.font,
+                s.tooltip,
+                {}}),
       value_(std::move(s.value)),
       bound_(s.bound),
       gotFocus_(std::move(s.gotFocus)),
@@ -74,15 +84,17 @@ HEdit::HEdit(Settings s)
   if (background_) backgroundBrush_.reset(CreateSolidBrush(*background_));
   // Unbound: the field's own copy of its value stands in for the caller's.
   if (std::holds_alternative<std::monostate>(bound_)) {
-    if (auto* text = std::get_if<std::string>(&value_)) bound_ = text;
-    else bound_ = &std::get<long long>(value_);
+    if (auto* text = std::get_if<std::string>(&value_))
+      bound_ = text;
+    else
+      bound_ = &std::get<long long>(value_);
   }
   model_ = MakeModel();
 }
 
 bool HEdit::IsResultsBox() const {
-  return std::holds_alternative<std::string>(value_) && (style() & (ES_MULTILINE | ES_READONLY)) ==
-                                                            static_cast<DWORD>(ES_MULTILINE | ES_READONLY);
+  return std::holds_alternative<std::string>(value_) &&
+         (style() & (ES_MULTILINE | ES_READONLY)) == static_cast<DWORD>(ES_MULTILINE | ES_READONLY);
 }
 
 // The maximum length needs the font of the bound control; until then a character field holds a
@@ -97,10 +109,7 @@ std::unique_ptr<kit::EditModel> HEdit::MakeModel() const {
 
 void HEdit::Setup() {
   model_ = MakeModel();
-  HWND h = handle();
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  platformProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HEdit::Proc)));
+  platformProc_ = kit::Subclass<&HEdit::Handle>(handle(), this);
   Refresh();
 }
 
@@ -170,9 +179,9 @@ void HEdit::Report() {
   std::size_t anchor = start, caret = end;
   if (start != end && model_->Anchor() == end) std::swap(anchor, caret);
   std::string text = WindowText();
-  Apply(text != model_->GetText() ? model_->PlatformEdited(text, anchor, caret)
-                                  : model_->SelectionChanged(anchor, caret),
-        false);
+  Apply(
+      text != model_->GetText() ? model_->PlatformEdited(text, anchor, caret) : model_->SelectionChanged(anchor, caret),
+      false);
 }
 
 LRESULT HEdit::ByPlatform(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -181,24 +190,10 @@ LRESULT HEdit::ByPlatform(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
   return result;
 }
 
-LRESULT CALLBACK HEdit::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* self = reinterpret_cast<HEdit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wparam, lparam);
-  WNDPROC platform = self->platformProc_;
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(platform));
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    return CallWindowProcA(platform, hwnd, message, wparam, lparam);
-  }
-  try {
-    return self->Handle(hwnd, message, wparam, lparam);
-  } catch (...) {
-    kit::ReportFault(std::current_exception());
-    return 0;
-  }
-}
-
 LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Input changes nothing in the results box, so its selection stays the one the platform made
+  // (Ctrl+A, Page Down, Shift with the arrows): the model's is not put back.
+  const bool selects = !IsResultsBox();
   switch (message) {
     case WM_GETDLGCODE: {
       // Without DLGC_HASSETSEL: the dialog would select the whole text on every focus move.
@@ -212,11 +207,10 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (!key) break;
       const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = CtrlDown();
       kit::EditAction action = model_->Key(*key, {shift, ctrl});
-      // The platform pastes Shift+Insert itself, without a WM_PASTE to come by here.
-      if (action.passToPlatform && *key == kit::EditKey::Insert && shift && !ctrl)
-        return SendMessageA(hwnd, WM_PASTE, 0, 0);
+      // The platform pastes on Shift+Insert, Ctrl held or not, by itself: no WM_PASTE comes here.
+      if (action.passToPlatform && *key == kit::EditKey::Insert && shift) return SendMessageA(hwnd, WM_PASTE, 0, 0);
       if (action.passToPlatform) return ByPlatform(hwnd, message, wparam, lparam);
-      Apply(action);
+      Apply(action, selects);
       return 0;
     }
     case WM_CHAR: {
@@ -225,20 +219,18 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (c == '\b' || c == '\t' || c == '\r' || c == '\n' || c == '\x1b') return 0;
       // AltGr is Ctrl and Alt together, so its characters count as typed with Ctrl.
       if (!CtrlDown()) {
-        Apply(model_->TypeChar(c));
+        Apply(model_->TypeChar(c), selects);
         return 0;
       }
       kit::EditAction action = model_->CtrlChar(c);
       if (!action.passToPlatform) {
-        Apply(action);
+        Apply(action, selects);
         return 0;
       }
       if (c == '\x16') return SendMessageA(hwnd, WM_PASTE, 0, 0);
       return ByPlatform(hwnd, message, wparam, lparam);
     }
-    case WM_PASTE:
-      Apply(model_->Paste(ClipboardText(hwnd)));
-      return 0;
+    case WM_PASTE: Apply(model_->Paste(ClipboardText(hwnd)), selects); return 0;
     case WM_CUT:
     case WM_CLEAR:
     case WM_UNDO:
@@ -247,8 +239,7 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return ByPlatform(hwnd, message, wparam, lparam);
     case WM_SYSKEYDOWN:
     case WM_CONTEXTMENU:
-    case WM_LBUTTONDBLCLK:
-      return ByPlatform(hwnd, message, wparam, lparam);
+    case WM_LBUTTONDBLCLK: return ByPlatform(hwnd, message, wparam, lparam);
     case WM_LBUTTONDOWN: {
       // The platform may take the focus after placing the caret: its caret stands.
       mouseDown_ = true;
@@ -276,12 +267,9 @@ LRESULT HEdit::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (gotFocus_) gotFocus_(*this);
       return result;
     }
-    case WM_KILLFOCUS:
-      Apply(model_->FocusLost());
-      break;
+    case WM_KILLFOCUS: Apply(model_->FocusLost(), selects); break;
     case WM_MOUSEWHEEL:
-      if (IsResultsBox())
-        SendMessageA(hwnd, EM_LINESCROLL, 0, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? -1 : 1);
+      if (int lines = model_->WheelLines(GET_WHEEL_DELTA_WPARAM(wparam))) SendMessageA(hwnd, EM_LINESCROLL, 0, lines);
       break;
   }
   return CallWindowProcA(platformProc_, hwnd, message, wparam, lparam);

@@ -24,11 +24,11 @@ class HEdit : public HControl {
     int id = 0;                 // 0: the next free id of the dialog
     kit::FieldValue value;      // the starting value
     Binding bound;
-    DWORD style = 0;            // border and tab stop are added
+    DWORD style = 0;  // border and tab stop are added
     int x = 0, y = 0, width = 0, height = 0;
-    HFont* font = nullptr;      // null: the dialog's font
+    HFont* font = nullptr;  // null: the dialog's font
     std::string tooltip;
-    Action gotFocus;            // runs each time the field has taken the focus
+    Action gotFocus;                                // runs each time the field has taken the focus
     std::optional<COLORREF> textColor, background;  // none: the platform's text, button highlight
   };
 
@@ -52,7 +52,6 @@ class HEdit : public HControl {
 
  private:
   explicit HEdit(Settings settings);
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   // Lets the platform's edit procedure handle the message, then tells the model what it did.
   LRESULT ByPlatform(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -12,8 +12,7 @@ HIcon* HIcon::AddResource(int id) {
   std::string name = std::to_string(id);
   std::unique_ptr<HIcon>& icon = icons[name];
   if (!icon) {
-    auto handle = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0));
+    auto handle = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0));
     icon.reset(new HIcon(name, handle));
   }
   return icon.get();

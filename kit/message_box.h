@@ -1,6 +1,6 @@
 #pragma once
 #include <string>
 
-// Information box "Aviso do Sistema" with an OK button, owned by and modal to the window active
-// when it opens; returns once it is dismissed.
+// Information box "Aviso do Sistema" with an OK button, owned by and modal to HDialog::OwnerNow()
+// (the window active when it opens, normally the main window); returns once it is dismissed.
 void MSGINFO(const std::string& text);

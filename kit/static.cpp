@@ -6,8 +6,19 @@
 HStatic* HStatic::New(Settings settings) { return Attach(std::unique_ptr<HStatic>(new HStatic(std::move(settings)))); }
 
 HStatic::HStatic(Settings s)
-    : HControl({s.parent, s.id, "STATIC", s.style | SS_LEFT | SS_NOTIFY, 0, s.x, s.y, s.width, s.height, s.text,
-                s.font, {}, {}}),
+    : HControl({s.parent,
+                s.id,
+                "STATIC",
+                s.style | SS_LEFT | SS_NOTIFY,
+                0,
+                s.x,
+                s.y,
+                s.width,
+                s.height,
+                s.text,
+                s.font,
+                {},
+                {}}),
       text_(std::move(s.text)),
       background_(s.background) {
   if (background_) brush_.reset(CreateSolidBrush(*background_));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the named presets: native, native-asan, windows-x64, windows-x86.
+# Configures (once) and builds the named presets of CMakePresets.json.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of the builds made by tools/build.sh and ends with one summary line:
-# native tests directly, Windows x64 tests under Wine64 (own display, fresh prefix),
-# and checks on the x86 programs, which this host cannot run.
+# native tests directly, then the Windows tests against the x64 and the x86 build at once, each
+# under Wine on a display and in a prefix of its own (the x86 programs under 32-bit Wine, through
+# the emulator on this host), and static checks of the x86 programs.
 #   --soak[=N]  also the soak scenarios: N console cycles (100 without N) and 10,000 transport cycles
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,20 +59,21 @@ check() {
   fi
 }
 
+# Runs one gtest program with a fake controller of its own. Counts it, or with NO_COUNT leaves
+# its exit status in $results/NAME.rc for count_gtest later (the Windows stages run in the
+# background, where counting would not reach this shell).
 run_gtest() {
   local name=$1 exe=$2
   shift 2
-  local log=$results/$name.log xml=$results/$name.xml rc
+  local log=$results/$name.log xml=$results/$name.xml rc=1
   echo "== $name"
-  if ! start_fake_controller 0 "$results/$name.controller.log"; then
-    count_gtest "$name" 1 /nonexistent
-    return
+  if start_fake_controller 0 "$results/$name.controller.log"; then
+    timeout "${TEST_TIMEOUT:-1200}" "$@" "$exe" --gtest_output="xml:${XML_PREFIX:-}$xml" >"$log" 2>&1
+    rc=$?
+    stop_fake_controller
+    grep -E '^\[  (FAILED|PASSED)  \]|Failure$' "$log" | sed "s/^/$name: /" | head -n 20
   fi
-  timeout 1200 "$@" "$exe" --gtest_output="xml:${XML_PREFIX:-}$xml" >"$log" 2>&1
-  rc=$?
-  stop_fake_controller
-  grep -E '^\[  (FAILED|PASSED)  \]|Failure$' "$log" | head -n 20
-  count_gtest "$name" "$rc" "$xml"
+  if [ -n "${NO_COUNT:-}" ]; then echo "$rc" >"$results/$name.rc"; else count_gtest "$name" "$rc" "$xml"; fi
 }
 
 # Fuzzing: every target at once, each for a bounded time on a scratch copy of its seed corpus,
@@ -96,8 +98,9 @@ done
 
 # Native.
 for build in native native-asan; do
-  exe=$root/build/$build/bin/logic_tests
-  [ -x "$exe" ] && run_gtest "$build.logic_tests" "$exe"
+  for exe in "$root"/build/$build/bin/*_tests; do
+    [ -x "$exe" ] && run_gtest "$build.$(basename "$exe")" "$exe"
+  done
 done
 
 for i in "${!fuzz_pids[@]}"; do
@@ -113,22 +116,81 @@ for i in "${!fuzz_pids[@]}"; do
   fi
 done
 
-# Windows x64 under Wine64.
-bin64=$root/build/windows-x64/bin
-if ls "$bin64"/*_tests.exe >/dev/null 2>&1; then
-  start_display fresh
-  make_prefix "$root/build/windows-x64/wineprefix"
-  export RELAY_BIN_DIR="Z:$bin64"
-  export RELAY_SCREENSHOT_DIR="Z:$results/screenshots"
-  for exe in "$bin64"/*_tests.exe; do
-    name=windows-x64.$(basename "$exe" .exe)
-    XML_PREFIX=Z: run_gtest "$name" "Z:$exe" "$WINE"
+# The Windows stages, x64 and x86 at once, each on its own display with its own prefix and a
+# fake controller per test program. A stage prints its progress and leaves each program's exit
+# status in $results/NAME.rc; the counting happens here once both are done.
+#   windows-x64: every test program of the x64 build under Wine64.
+#   windows-x86: the x86 logic and kit tests under 32-bit Wine (through the emulator on this
+#     host), and the UI scenarios against the shipped x86 relaytest.exe and the x86 test builds
+#     next to it: the driver stays the x64 ui_tests.exe (input, window and text queries cross
+#     the bitness), so only the program under test runs emulated.
+stage_programs=()
+run_stage() {
+  local build=$1 bin=$root/build/$1/bin shots=$results/screenshots
+  [ "$build" = windows-x86 ] && shots=$results/screenshots/$build
+  local started=$SECONDS
+  start_display fresh || return 1
+  make_prefix "$root/build/$build/wineprefix"
+  export RELAY_BIN_DIR="Z:$bin" RELAY_SCREENSHOT_DIR="Z:$shots"
+  mkdir -p "$shots"
+  local exe name wine
+  for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
+    name=$(basename "$exe" .exe)
+    wine=$WINE
+    if [ "$build" = windows-x86 ] && [ "$name" != ui_tests ]; then
+      exe=$bin/$name.exe
+      wine=$WINE32
+    fi
+    NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: run_gtest "$build.$name" "Z:$exe" "$wine"
   done
   stop_wine
   stop_display
-  for bmp in "$results"/screenshots/*.bmp; do
-    [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  # Screenshots as PNG; the x86 ones beside the x64 ones as windows-x86-NAME.png.
+  local bmp png
+  for bmp in "$shots"/*.bmp; do
+    [ -e "$bmp" ] || continue
+    png=$(basename "${bmp%.bmp}").png
+    [ "$build" = windows-x86 ] && png=$build-$png
+    convert "$bmp" "$results/screenshots/$png" && rm -f "$bmp"
   done
+  [ "$build" = windows-x86 ] && rmdir "$shots" 2>/dev/null
+  echo "== $build stage: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
+}
+
+stage_pids=()
+if ls "$root"/build/windows-x64/bin/*_tests.exe >/dev/null 2>&1; then
+  (stage_timeout=1200 run_stage windows-x64) &
+  stage_pids+=($!)
+  stage_programs+=(windows-x64)
+  if ! x86_support; then
+    echo "windows-x86: the shipped 32-bit program and its tests cannot run here: $X86_UNAVAILABLE"
+  elif ! use_x86_emulation_fixes; then
+    X86_UNAVAILABLE="the library that 32-bit Wine needs under the emulator (tools/wine32-tls.c) did not build"
+    echo "windows-x86: the shipped 32-bit program and its tests cannot run here: $X86_UNAVAILABLE"
+  else
+    # The emulated hardware fault arrives as an illegal instruction (see tests/ui/fault_report_test.cpp).
+    [ -n "$X86_EMULATED" ] && export RELAY_X86_EMULATED=1
+    sleep 1  # the x64 stage takes its display number first
+    (stage_timeout=2400 run_stage windows-x86) &
+    stage_pids+=($!)
+    stage_programs+=(windows-x86)
+    unset LD_PRELOAD RELAY_X86_EMULATED
+  fi
+  for pid in "${stage_pids[@]}"; do wait "$pid"; done
+  echo
+  for build in "${stage_programs[@]}"; do
+    for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
+      name=$build.$(basename "$exe" .exe)
+      count_gtest "$name" "$(cat "$results/$name.rc" 2>/dev/null || echo 1)" "$results/$name.xml"
+    done
+  done
+  # Under CI a machine that cannot run them fails these checks instead of passing them silently.
+  if [ -n "${X86_UNAVAILABLE:-}" ] && [ "${CI:-}" = true ]; then
+    for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
+      failed=$((failed + 1))
+      failures+=("windows-x86.$(basename "$exe" .exe): not run: $X86_UNAVAILABLE")
+    done
+  fi
 fi
 
 # Windows x86: every program must be a PE32 image importing only Windows' own DLLs.
@@ -159,5 +221,6 @@ if [ ${#failures[@]} -gt 0 ]; then
   printf '  %s\n' "${failures[@]}"
 fi
 echo "Logs and screenshots: $results"
+[ -n "${X86_UNAVAILABLE:-}" ] && echo "windows-x86: the shipped 32-bit program and its tests cannot run here: $X86_UNAVAILABLE"
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ] && [ "$passed" -gt 0 ]

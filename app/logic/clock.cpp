@@ -12,6 +12,4 @@ LocalDateTime ToLocal(std::chrono::system_clock::time_point t) {
   return {tm->tm_year + 1900, tm->tm_mon + 1, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec};
 }
 
-LocalDateTime LocalNow() { return ToLocal(std::chrono::system_clock::now()); }
-
 }  // namespace relay

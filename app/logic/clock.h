@@ -16,8 +16,9 @@ struct LocalDateTime {
 
 using Clock = std::function<LocalDateTime()>;
 
-// The local time of `t`, its fraction of a second dropped.
+// The local time of `t` by the C runtime, its fraction of a second dropped.
 LocalDateTime ToLocal(std::chrono::system_clock::time_point t);
+// The platform's local time now: GetLocalTime on Windows, whatever TZ says; ToLocal elsewhere.
 LocalDateTime LocalNow();
 
 }  // namespace relay

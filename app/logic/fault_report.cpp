@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace relay {
 

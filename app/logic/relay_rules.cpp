@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kit/logic/text.h"
+
 namespace relay {
 
 namespace {
@@ -28,9 +30,9 @@ std::string_view Piece(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::optional<char> CommandLetter(std::string_view command) {
-  std::size_t last = command.find_last_not_of(' ');
-  if (last == std::string_view::npos) return std::nullopt;
-  char c = command[last];
+  std::string_view text = kit::TrimTrailingBlanks(command);
+  if (text.empty()) return std::nullopt;
+  char c = text.back();
   if (c == 'S' || c == 'D' || c == 'L') return c;
   return std::nullopt;
 }
@@ -43,10 +45,7 @@ std::string STR(long long n) {
 }
 
 std::string ALLTRIM(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t\n\r");
-  if (first == std::string_view::npos) return {};
-  text.remove_prefix(first);
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+  return std::string(kit::TrimTrailingBlanks(kit::TrimLeadingWhiteSpace(text)));
 }
 
 std::string RelayText(long long relay) { return ALLTRIM(STR(relay)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/logic/checked_math.h"
+#include "kit/logic/text.h"
 
 namespace kit {
 
@@ -71,8 +72,6 @@ std::string ShownByRefresh(const FieldValue& value) {
   std::string_view s = std::get<std::string>(value);
   return CutAtZero(s.substr(0, TrimmedLength(s)));
 }
-
-bool IsEmptyText(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 EditModel::EditModel() { SetInsertMode(true); }
 
@@ -192,15 +191,13 @@ EditAction SingleLineModel::Erase(bool backward) {
 EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
   const bool plain = !mods.shift && !mods.ctrl;
   switch (key) {
-    case EditKey::Tab:
-      return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
+    case EditKey::Tab: return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
     case EditKey::Up:
     case EditKey::Down:
       if (!plain) return Passed();
       return Outcome(text_, false, key == EditKey::Down ? FocusMove::Next : FocusMove::Previous);
     case EditKey::Enter:
-    case EditKey::Escape:
-      return Passed();
+    case EditKey::Escape: return Passed();
     case EditKey::Insert:
       if (!plain) return Passed();
       SetInsertMode(!InsertMode());
@@ -209,14 +206,11 @@ EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
       fresh_ = false;
       clear_ = false;
       return Erase(true);
-    case EditKey::Delete:
-      clear_ = false;
-      return Erase(false);
+    case EditKey::Delete: clear_ = false; return Erase(false);
     case EditKey::Left:
     case EditKey::Right:
     case EditKey::Home:
-    case EditKey::End:
-      break;
+    case EditKey::End: break;
   }
 
   fresh_ = false;
@@ -237,9 +231,7 @@ EditAction SingleLineModel::Key(EditKey key, KeyModifiers mods) {
       caret = std::min(caret + 1, RightLimit());
       clear_ = false;
       break;
-    case EditKey::Home:
-      caret = 0;
-      break;
+    case EditKey::Home: caret = 0; break;
     default:
       caret = EndPosition();
       clear_ = false;
@@ -260,10 +252,12 @@ EditAction SingleLineModel::Paste(std::string_view clipboard) {
   return Outcome(before, true, moves ? FocusMove::Next : FocusMove::None);
 }
 
+// Never after the blanks that fill a typed character field, nor after a numeric field's tenth
+// character: there the next character typed or pasted would be cut off or refused.
 EditAction SingleLineModel::FocusGained() {
   focused_ = true;
   fresh_ = true;
-  anchor_ = caret_ = text_.size();
+  anchor_ = caret_ = FocusPosition();
   return Outcome(text_, false);
 }
 
@@ -301,6 +295,12 @@ bool NumericFieldModel::Place(char c) {
   return false;
 }
 
+// On the number's first digit, so that overwrite mode types over the number shown.
+std::size_t NumericFieldModel::FocusPosition() const {
+  std::size_t digit = text_.find_first_of("0123456789");
+  return digit == std::string::npos ? text_.size() : digit;
+}
+
 std::size_t NumericFieldModel::RightLimit() const { return std::min(text_.size(), kNumericWidth); }
 
 void NumericFieldModel::Leave(const FieldValue& value) { text_ = NumericDisplayText(std::get<long long>(value)); }
@@ -315,15 +315,11 @@ EditAction ResultsBoxModel::CtrlChar(char c) {
 
 EditAction ResultsBoxModel::Key(EditKey key, KeyModifiers mods) {
   switch (key) {
-    case EditKey::Tab:
-      return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
-    case EditKey::Enter:
-      return Outcome(text_, false, FocusMove::Next);
+    case EditKey::Tab: return Outcome(text_, false, mods.shift ? FocusMove::Previous : FocusMove::Next);
+    case EditKey::Enter: return Outcome(text_, false, FocusMove::Next);
     case EditKey::Backspace:
-    case EditKey::Delete:
-      return Outcome(text_, false);
-    default:
-      return Passed();
+    case EditKey::Delete: return Outcome(text_, false);
+    default: return Passed();
   }
 }
 
@@ -334,6 +330,15 @@ EditAction ResultsBoxModel::FocusGained() {
   fresh_ = true;
   anchor_ = caret_ = 0;
   return Outcome(text_, false);
+}
+
+int ResultsBoxModel::WheelLines(int delta) {
+  constexpr int kNotch = 120;
+  if ((delta < 0) != (wheel_ < 0)) wheel_ = 0;
+  wheel_ += delta;
+  const int notches = wheel_ / kNotch;
+  wheel_ -= notches * kNotch;
+  return -notches;
 }
 
 // Only the kit's own text changes reach here; they are not the operator's and write nothing.

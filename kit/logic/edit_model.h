@@ -67,9 +67,6 @@ std::string ShownBySetText(const FieldValue& value);
 // first zero byte (so "a \0b" shows "a " with its blank); a number in the numeric display format.
 std::string ShownByRefresh(const FieldValue& value);
 
-// No characters, or blanks, tabs, carriage returns and line feeds only.
-bool IsEmptyText(std::string_view text);
-
 class EditModel {
  public:
   virtual ~EditModel() = default;
@@ -90,6 +87,9 @@ class EditModel {
   EditAction SelectionChanged(std::size_t anchor, std::size_t caret);
   // The platform's standard editing changed the text (cut, undo, a character typed with Ctrl).
   virtual EditAction PlatformEdited(std::string_view text, std::size_t anchor, std::size_t caret);
+  // A wheel message of `delta` (positive: turned away from the operator): the lines the field
+  // scrolls by itself, positive downwards, before the platform's own wheel scrolling.
+  virtual int WheelLines(int /*delta*/) { return 0; }
 
   // The bound value becomes `value` (returned in `write`); nothing is written otherwise.
   EditAction SetText(const FieldValue& value);
@@ -144,6 +144,8 @@ class SingleLineModel : public EditModel {
   virtual bool LeftLeaves() const = 0;
   virtual std::size_t RightLimit() const = 0;
   virtual std::size_t EndPosition() const = 0;
+  // Where the caret goes when the field takes the focus.
+  virtual std::size_t FocusPosition() const { return EndPosition(); }
 
  private:
   void NoteTyped(char c);
@@ -176,6 +178,7 @@ class NumericFieldModel final : public SingleLineModel {
   bool LeftLeaves() const override { return caret_ <= 1; }
   std::size_t RightLimit() const override;
   std::size_t EndPosition() const override { return text_.size(); }
+  std::size_t FocusPosition() const override;
   void Leave(const FieldValue& value) override;
 };
 
@@ -188,6 +191,12 @@ class ResultsBoxModel final : public EditModel {
   EditAction Paste(std::string_view clipboard) override;
   EditAction FocusGained() override;
   EditAction PlatformEdited(std::string_view text, std::size_t anchor, std::size_t caret) override;
+  // One line per notch (120) of the delta gathered in one direction, up for a turn away; a turn
+  // the other way drops what was left.
+  int WheelLines(int delta) override;
+
+ private:
+  int wheel_ = 0;  // delta gathered short of a notch
 };
 
 }  // namespace kit

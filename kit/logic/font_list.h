@@ -58,8 +58,12 @@ class FontList {
     int users;
   };
 
-  auto Find(const Font& font) { return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.font.get() == &font; }); }
-  auto Find(const Font& font) const { return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.font.get() == &font; }); }
+  auto Find(const Font& font) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.font.get() == &font; });
+  }
+  auto Find(const Font& font) const {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.font.get() == &font; });
+  }
 
   std::vector<Entry> entries_;
 };

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "kit/logic/dialog_units.h"
+
 namespace drv {
 namespace {
 
@@ -182,8 +184,8 @@ HWND wait_window(DWORD pid, const std::string& title, const char* cls, int timeo
   HWND found = nullptr;
   if (wait_until([&] { return (found = find_window(pid, title, cls)) != nullptr; }, timeout_ms)) return found;
   fail("no window \"" + title + "\"" + (cls ? std::string(" of class \"") + cls + "\"" : std::string()) +
-       " of process " + std::to_string(pid) + " within " + std::to_string(timeout_ms) + " ms; its windows:" +
-       windows_of(pid));
+       " of process " + std::to_string(pid) + " within " + std::to_string(timeout_ms) +
+       " ms; its windows:" + windows_of(pid));
   return nullptr;
 }
 
@@ -231,6 +233,16 @@ RECT client_rect_screen(HWND hwnd) {
   return r;
 }
 
+namespace {
+kit::BaseUnits base_units() {
+  LONG units = GetDialogBaseUnits();
+  return {LOWORD(units), HIWORD(units)};
+}
+}  // namespace
+
+int template_pixels_x(int pixels) { return kit::PixelsX(kit::DialogUnitsX(pixels, base_units()), base_units()); }
+int template_pixels_y(int pixels) { return kit::PixelsY(kit::DialogUnitsY(pixels, base_units()), base_units()); }
+
 HWND owner(HWND hwnd) { return GetWindow(hwnd, GW_OWNER); }
 
 namespace {
@@ -249,16 +261,16 @@ HWND foreground() { return GetForegroundWindow(); }
 
 bool wait_focus(HWND expected, int timeout_ms) {
   if (wait_until([&] { return focus_of(expected) == expected; }, timeout_ms)) return true;
-  fail("the focus did not reach " + describe(expected) + " within " + std::to_string(timeout_ms) +
-       " ms; it is on " + describe(focus_of(expected)));
+  fail("the focus did not reach " + describe(expected) + " within " + std::to_string(timeout_ms) + " ms; it is on " +
+       describe(focus_of(expected)));
   return false;
 }
 
 bool wait_text(HWND window, const std::string& expected, int timeout_ms) {
   std::string last;
   if (wait_until([&] { return try_text(window, kAnswerMs, last) && last == expected; }, timeout_ms)) return true;
-  fail("the text of " + describe(window) + " did not become \"" + expected + "\" within " +
-       std::to_string(timeout_ms) + " ms");
+  fail("the text of " + describe(window) + " did not become \"" + expected + "\" within " + std::to_string(timeout_ms) +
+       " ms");
   return false;
 }
 
@@ -391,8 +403,8 @@ bool activate(HWND hwnd, int timeout_ms) {
 HWND wait_message_box(DWORD pid, int timeout_ms, const std::string& title) {
   HWND found = nullptr;
   if (wait_until([&] { return (found = find_window(pid, title, "#32770")) != nullptr; }, timeout_ms)) return found;
-  fail("no message box \"" + title + "\" of process " + std::to_string(pid) + " within " +
-       std::to_string(timeout_ms) + " ms; its windows:" + windows_of(pid));
+  fail("no message box \"" + title + "\" of process " + std::to_string(pid) + " within " + std::to_string(timeout_ms) +
+       " ms; its windows:" + windows_of(pid));
   return nullptr;
 }
 

@@ -18,12 +18,25 @@ void send(INPUT& input) {
 
 bool is_extended(WORD vk) {
   switch (vk) {
-    case VK_RMENU: case VK_RCONTROL: case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-    case VK_NUMLOCK: case VK_DIVIDE: case VK_SNAPSHOT: case VK_LWIN: case VK_RWIN: case VK_APPS:
-      return true;
-    default:
-      return false;
+    case VK_RMENU:
+    case VK_RCONTROL:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_NUMLOCK:
+    case VK_DIVIDE:
+    case VK_SNAPSHOT:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS: return true;
+    default: return false;
   }
 }
 
@@ -71,11 +84,14 @@ std::string x_key_name(WORD vk) {
   if (vk >= VK_F1 && vk <= VK_F24) return std::string("F").append(std::to_string(vk - VK_F1 + 1));
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return std::string(1, static_cast<char>(tolower(vk)));
   switch (vk) {
-    case VK_SHIFT: case VK_LSHIFT: return "Shift_L";
+    case VK_SHIFT:
+    case VK_LSHIFT: return "Shift_L";
     case VK_RSHIFT: return "Shift_R";
-    case VK_CONTROL: case VK_LCONTROL: return "Control_L";
+    case VK_CONTROL:
+    case VK_LCONTROL: return "Control_L";
     case VK_RCONTROL: return "Control_R";
-    case VK_MENU: case VK_LMENU: return "Alt_L";
+    case VK_MENU:
+    case VK_LMENU: return "Alt_L";
     case VK_ESCAPE: return "Escape";
     case VK_RETURN: return "Return";
     case VK_TAB: return "Tab";
@@ -115,9 +131,8 @@ bool x_key(WORD vk, bool up) {
   if (!CreateProcessA(xdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     return false;
   }
-  WaitForSingleObject(info.hProcess, 5000);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  // Wine gives a Linux program no Windows handles and leaves stack garbage in `info`, which may
+  // equal one of our own handles: nothing in it is waited on or closed.
   wait_until([&] { return ((GetAsyncKeyState(vk) & 0x8000) != 0) != up; }, 1000);
   return true;
 }

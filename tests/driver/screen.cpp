@@ -99,4 +99,16 @@ COLORREF pixel(POINT screen) {
   return RGB(c.bits[2], c.bits[1], c.bits[0]);
 }
 
+std::vector<COLORREF> colours(const RECT& screen) {
+  const int width = screen.right - screen.left, height = screen.bottom - screen.top;
+  Capture c = capture(screen.left, screen.top, width, height, 32);
+  std::vector<COLORREF> out;
+  // The capture is bottom-up, four bytes a pixel: blue, green, red, unused.
+  for (int y = height - 1; y >= 0; --y) {
+    const unsigned char* row = c.bits.data() + static_cast<std::size_t>(y) * c.stride;
+    for (int x = 0; x < width; ++x) out.push_back(RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]));
+  }
+  return out;
+}
+
 }  // namespace drv

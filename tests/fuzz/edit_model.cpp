@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t max = kit::EditMaxLength(width, blank);
       if (max < 10) fuzz::Broken("a maximum length below 10", std::to_string(width) + " / " + std::to_string(blank));
       if (blank >= 1 && width >= 0 && max > std::max<std::size_t>(10, static_cast<std::size_t>(width)))
-        fuzz::Broken("a maximum length beyond the field's width", std::to_string(width) + " / " + std::to_string(blank));
+        fuzz::Broken("a maximum length beyond the field's width",
+                     std::to_string(width) + " / " + std::to_string(blank));
       // A field of at most 2000 pixels in a blank of at most 40: lengths from 10 to 1998.
       kit::CharacterFieldModel f(kit::EditMaxLength(std::abs(width % 2001), std::abs(blank % 41)));
       Run(in, f, ("character field of " + std::to_string(f.MaxLength())).c_str(), false);

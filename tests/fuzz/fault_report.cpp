@@ -8,7 +8,7 @@
 
 #include "app/logic/fault_report.h"
 #include "fuzz/fuzz_input.h"
-#include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ void Report(const kit::Error& fault, const std::vector<relay::CallLevel>& chain,
   if (fault.OSCODE != 0) start += " (DOS Error " + std::to_string(fault.OSCODE) + ")";
   Require(text.rfind(start + "\r\n", 0) == 0, "the report does not begin with the first line and its OS code", shown);
   if (levels > 0) {
-    const std::string called = "\r\nCalled from " + chain[0].module + "->" + chain[0].name + "(" +
-                               std::to_string(chain[0].line) + ")";
+    const std::string called =
+        "\r\nCalled from " + chain[0].module + "->" + chain[0].name + "(" + std::to_string(chain[0].line) + ")";
     Require(text.compare(start.size(), called.size(), called) == 0, "the innermost level does not follow", shown);
   }
 
@@ -116,7 +116,8 @@ void Report(const kit::Error& fault, const std::vector<relay::CallLevel>& chain,
   const std::string& time = lines.back();
   Require(date.rfind("Date:", 0) == 0 && time.rfind("Time:", 0) == 0, "no Date: and Time: lines at the end", shown);
   if (real) {
-    Require(TwoDigitsJoined(std::string_view(date).substr(5), '/') && TwoDigitsJoined(std::string_view(time).substr(5), ':'),
+    Require(TwoDigitsJoined(std::string_view(date).substr(5), '/') &&
+                TwoDigitsJoined(std::string_view(time).substr(5), ':'),
             "the date or the time is not two digits each", shown);
     Require(TwoDigits(date.substr(5)) == when.month && TwoDigits(date.substr(8)) == when.day &&
                 TwoDigits(date.substr(11)) == when.year % 100,

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/inet.h"
+#include "app/transport/inet.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -16,7 +16,8 @@ namespace {
 using fuzz::Escaped;
 
 std::uint32_t NetworkOrder(std::uint32_t hostValue) {
-  const unsigned char bytes[4] = {static_cast<unsigned char>(hostValue >> 24), static_cast<unsigned char>(hostValue >> 16),
+  const unsigned char bytes[4] = {static_cast<unsigned char>(hostValue >> 24),
+                                  static_cast<unsigned char>(hostValue >> 16),
                                   static_cast<unsigned char>(hostValue >> 8), static_cast<unsigned char>(hostValue)};
   std::uint32_t address;
   std::memcpy(&address, bytes, sizeof address);

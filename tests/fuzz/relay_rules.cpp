@@ -12,6 +12,7 @@
 #include "app/logic/relay_rules.h"
 #include "fuzz/fuzz_input.h"
 #include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace {
 
@@ -173,7 +174,8 @@ void OneTest(fuzz::Input& in) {
   if (!letter) return;
   const long long elapsed =
       relay::ElapsedSeconds(relay::TIMETOSEC(relay::TIME(start)), relay::TIMETOSEC(relay::TIME(end)));
-  Require(elapsed >= 0 && elapsed <= 86399, "elapsed seconds of two times of day beyond a day", std::to_string(elapsed));
+  Require(elapsed >= 0 && elapsed <= 86399, "elapsed seconds of two times of day beyond a day",
+          std::to_string(elapsed));
 
   const std::string sent = relay::RelayCommand(relayNumber, *letter);
   const std::string answer = relay::AnswerText(buffer);
@@ -202,7 +204,8 @@ void OneTest(fuzz::Input& in) {
     const std::string full = "Retorno: " + answer;
     Require(line.rfind("Retorno:", 0) == 0 && full.compare(0, line.size(), line) == 0,
             "the answer line is not the start of the answer", shown);
-    if (answer.find('\0') == std::string::npos) Require(line == relay::ALLTRIM(full), "the answer line lost bytes", shown);
+    if (answer.find('\0') == std::string::npos)
+      Require(line == relay::ALLTRIM(full), "the answer line lost bytes", shown);
   }
 }
 

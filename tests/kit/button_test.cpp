@@ -21,11 +21,16 @@ struct Window {
 std::unique_ptr<Window> Open() {
   auto w = std::make_unique<Window>();
   HFont* font = HFont::Add("", 0, -13, 400);
-  w->dialog = HDialog::New({.style = WS_POPUP | WS_CAPTION, .width = 300, .height = 80, .title = "kit button test",
-                            .font = font});
+  w->dialog = HDialog::New(
+      {.style = WS_POPUP | WS_CAPTION, .width = 300, .height = 80, .title = "kit button test", .font = font});
   w->label = HStatic::New({.x = 5, .y = 5, .width = 50, .height = 20, .text = "Rel\xE9:"});
   auto make = [&](int n, int x, const char* caption) {
-    return HButtonEX::New({.style = WS_TABSTOP, .x = x, .y = 30, .width = 80, .height = 28, .caption = caption,
+    return HButtonEX::New({.style = WS_TABSTOP,
+                           .x = x,
+                           .y = 30,
+                           .width = 80,
+                           .height = 28,
+                           .caption = caption,
                            .click = [p = &w->presses[n]](HButtonEX&, int) { ++*p; }});
   };
   w->a = make(0, 5, "&Conectar");
@@ -46,7 +51,8 @@ TEST(Button, BecomesOwnerDrawnWithTheWindowFontAndItsMnemonic) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0)), windowFont);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(w->label->handle(), WM_GETFONT, 0, 0)), windowFont);
   EXPECT_EQ(w->a->mnemonic(), 'C');
-  EXPECT_EQ(SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON), 0) << "no default button";
+  EXPECT_EQ(SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON), 0)
+      << "no default button";
   w->dialog->Close();
 }
 

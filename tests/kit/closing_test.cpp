@@ -2,7 +2,6 @@
 // exit check NOSAIDAF4, Enter moves the focus, no exit on Enter or Esc, closable.
 #include <gtest/gtest.h>
 
-#include "kit/logic/dialog_units.h"
 #include "tests/kit/demo.h"
 
 namespace {
@@ -108,18 +107,17 @@ TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
 TEST(Closing, ClientAreaAndControlsThroughDialogUnits) {
   demo::Demo d = demo::Start();
   ASSERT_TRUE(d.main);
-  LONG units = GetDialogBaseUnits();
-  kit::BaseUnits b{LOWORD(units), HIWORD(units)};
   RECT client = drv::client_rect_screen(d.main);
-  EXPECT_EQ(demo::Width(client), kit::PixelsX(kit::DialogUnitsX(265, b), b));
-  EXPECT_EQ(demo::Height(client), kit::PixelsY(kit::DialogUnitsY(150, b), b));
+  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(265));
+  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(150));
   // Exact pixel position, size from the template.
   RECT field = demo::RectInClient(d.control(demo::kField), d.main);
   EXPECT_EQ(field.left, 90);
   EXPECT_EQ(field.top, 20);
-  EXPECT_EQ(demo::Width(field), kit::PixelsX(kit::DialogUnitsX(100, b), b));
-  EXPECT_EQ(demo::Height(field), kit::PixelsY(kit::DialogUnitsY(24, b), b));
-  RecordProperty("base_units", std::to_string(b.x) + "x" + std::to_string(b.y));
+  EXPECT_EQ(demo::Width(field), drv::template_pixels_x(100));
+  EXPECT_EQ(demo::Height(field), drv::template_pixels_y(24));
+  LONG units = GetDialogBaseUnits();
+  RecordProperty("base_units", std::to_string(LOWORD(units)) + "x" + std::to_string(HIWORD(units)));
 }
 
 TEST(Closing, LabelIsItsTextExtentPlusTwoByItsHeightInTheWindowFont) {

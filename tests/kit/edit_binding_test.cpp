@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "kit/font.h"
 
@@ -41,8 +42,8 @@ TEST(EditBinding, NewNeedsABindingOfTheStartingValuesType) {
 
 TEST(EditBinding, AFieldWithoutABindingKeepsItsValueItself) {
   auto dialog = NewDialog();
-  HEdit* box = HEdit::New({.value = std::string("first"), .style = ES_MULTILINE | ES_READONLY, .width = 200,
-                           .height = 60});
+  HEdit* box =
+      HEdit::New({.value = std::string("first"), .style = ES_MULTILINE | ES_READONLY, .width = 200, .height = 60});
   HEdit* number = HEdit::New({.value = 7LL, .y = 70, .width = 100, .height = 24});
   box->SetText(std::string("second line  "));
   number->SetText(12LL);
@@ -59,8 +60,14 @@ TEST(EditBinding, SetTextWritesTheValueRefreshShowsItAndOnlyTheBoundValueKeepsWh
   auto dialog = NewDialog();
   HEdit* ip = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24});
   HEdit* porta = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24});
-  HEdit* box = HEdit::New({.value = results, .bound = &results, .style = 0x310804, .x = 15, .y = 230, .width = 230,
-                           .height = 124, .font = HFont::Add("", 0, -11, 400)});
+  HEdit* box = HEdit::New({.value = results,
+                           .bound = &results,
+                           .style = kResultsBoxStyle,
+                           .x = 15,
+                           .y = 230,
+                           .width = 230,
+                           .height = 124,
+                           .font = HFont::Add("", 0, -11, 400)});
   dialog->Activate(true);
   ASSERT_TRUE(dialog->handle());
   EXPECT_EQ(WindowText(ip->handle()), "127.0.0.1");

@@ -133,6 +133,93 @@ TEST(Edit, TheActionReceivesTheTypedTextsWithTheirBlanksAndUntouchedNumbers) {
   EXPECT_EQ(d.text(kRele), "         1");
 }
 
+// Coming back to a filled field by any key that moves the focus on, what is typed or pasted goes
+// on after the text, not after the blanks that filled it.
+TEST(Edit, TypingGoesOnAfterTheFocusComesBackByTheKeyboard) {
+  using Keys = void (*)();
+  struct Case {
+    const char* how;
+    int field;
+    Keys leave, back;
+    bool paste;  // the next input is Ctrl+V of "X" instead of the key X
+  };
+  const Keys up = [] { drv::tap(VK_UP); };
+  const Keys down = [] { drv::tap(VK_DOWN); };
+  const Case cases[] = {
+      {"Shift+Tab", kEnvia, [] { drv::tap(VK_TAB); },
+       [] {
+         drv::chord({VK_SHIFT, VK_TAB});
+       },
+       false},
+      {"Tab", kEnvia, up, [] { drv::tap(VK_TAB); }, false},
+      {"Enter", kEnvia, up, [] { drv::tap(VK_RETURN); }, false},
+      {"Down", kEnvia, up, down, false},
+      {"Up", kIp, down, up, false},
+      {"Left from the start of the port", kIp, down,
+       [] {
+         drv::tap(VK_HOME);
+         drv::tap(VK_LEFT);
+       },
+       false},
+      {"Tab, then a paste", kEnvia, up, [] { drv::tap(VK_TAB); }, true},
+  };
+  const int max = MaxLength();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    if (c.field == kEnvia) drv::type("\t\t\t");
+    ASSERT_TRUE(d.focused(c.field));
+    const std::string start = c.field == kEnvia ? "@SL" : "127.0.0.1x";
+    drv::type(c.field == kEnvia ? "L" : "x");
+    ASSERT_TRUE(drv::wait_text(d.control(c.field), start + Blanks(max - static_cast<int>(start.size()))));
+    c.leave();
+    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
+    c.back();
+    ASSERT_TRUE(d.focused(c.field));
+    if (c.paste) {
+      SetClipboard("X");
+      drv::chord({VK_CONTROL, 'V'});
+    } else {
+      drv::type("X");
+    }
+    EXPECT_TRUE(drv::wait_text(d.control(c.field), start + "X" + Blanks(max - static_cast<int>(start.size()) - 1)))
+        << "shows \"" << d.text(c.field) << "\"";
+  }
+}
+
+// In overwrite mode a numeric field that the keyboard comes back to types over its number.
+TEST(Edit, OverwriteModeTypesOverTheNumberWhenTheFocusComesBack) {
+  struct Case {
+    int field;
+    const char* tabs;  // from the address field
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kPorta, "\t", "8080", "      8080"},
+      {kRele, "\t\t", "7", "         7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    drv::type(c.tabs);
+    ASSERT_TRUE(d.focused(c.field));
+    // End clears the flag that empties a numeric field on the window's first key; then out and back.
+    drv::tap(VK_END);
+    drv::chord({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(drv::wait_until([&] { return drv::focus_of(d.main) != d.control(c.field); }));
+    drv::tap(VK_INSERT);
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(d.focused(c.field));
+    drv::type(c.typed);
+    EXPECT_TRUE(drv::wait_text(d.control(c.field), c.shown)) << "shows \"" << d.text(c.field) << "\"";
+  }
+}
+
 TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
   struct Case {
     int field;
@@ -145,7 +232,7 @@ TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
       {kPorta, "80", "80        ", "        80", "80"},  // the first key empties the field
       {kPorta, "-5", "-5        ", "        -5", "-5"},
       {kPorta, "12345678901", "1234567890", "1234567890", "1234567890"},  // an eleventh is refused
-      {kRele, "a.,+ -", "         1", "         1", "1"},  // refused; "-" no longer at the start
+      {kRele, "a.,+ -", "         1", "         1", "1"},                 // refused; "-" no longer at the start
       {kRele, "4x.2", "42        ", "        42", "42"},
   };
   for (const Case& c : cases) {
@@ -196,6 +283,50 @@ TEST(Edit, PasteTypesTheClipboardAfterTheSelectionAndFillsOnce) {
   std::string state = d.Press();
   EXPECT_EQ(Part(state, "ip"), "[" + std::string(max, 'p') + "]");
   EXPECT_EQ(Part(state, "porta"), "9810");
+}
+
+// The platform's edit control pastes with each of these keys; every one goes by the paste rule.
+TEST(Edit, EveryPasteKeyFollowsThePasteRule) {
+  struct Case {
+    const char* keys;
+    void (*paste)();
+  };
+  const Case cases[] = {
+      {"Ctrl+V",
+       [] {
+         drv::chord({VK_CONTROL, 'V'});
+       }},
+      {"Shift+Insert",
+       [] {
+         drv::chord({VK_SHIFT, VK_INSERT});
+       }},
+      {"Ctrl+Shift+Insert",
+       [] {
+         drv::chord({VK_CONTROL, VK_SHIFT, VK_INSERT});
+       }},
+  };
+  const int max = MaxLength();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditDemo d = Start();
+    ASSERT_TRUE(d.main);
+    ASSERT_TRUE(d.focused(kIp));
+    // After the selected address, filled with blanks.
+    SetClipboard("abc");
+    drv::tap(VK_HOME);
+    drv::chord({VK_SHIFT, VK_END});
+    c.paste();
+    const std::string both = "127.0.0.1abc";
+    EXPECT_TRUE(drv::wait_text(d.control(kIp), both + Blanks(max - static_cast<int>(both.size()))))
+        << "shows \"" << d.text(kIp) << "\"";
+    // Into a numeric field only what its typing accepts.
+    drv::tap(VK_TAB);
+    ASSERT_TRUE(d.focused(kPorta));
+    SetClipboard("9a8");
+    drv::tap(VK_HOME);
+    c.paste();
+    EXPECT_TRUE(drv::wait_text(d.control(kPorta), "98      10")) << "shows \"" << d.text(kPorta) << "\"";
+  }
 }
 
 TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTrailingBlanks) {
@@ -308,6 +439,8 @@ TEST(Edit, ReleasingTheMouseInABlankFieldPutsTheCaretAtTheStart) {
   EXPECT_TRUE(drv::wait_text(d.control(kIp), "a" + Blanks(max - 1)));
 }
 
+// One line of its own per notch, a notch being 120 of the wheel's delta however many messages
+// bring it: a high-resolution wheel sends 30 at a time, a fast turn 240 in one message.
 TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   std::string lines;
   for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
@@ -319,6 +452,7 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
   ASSERT_TRUE(d.focused(kRetorno));
   UINT platformLines = 3;
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &platformLines, 0);
+  const int perNotch = 1 + static_cast<int>(platformLines);
   auto first = [&] { return static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0)); };
   ASSERT_EQ(first(), 0);
   auto wheel = [](int delta) {
@@ -328,11 +462,93 @@ TEST(Edit, AWheelStepScrollsTheResultsBoxOneLineMoreThanThePlatformDoes) {
     input.mi.mouseData = static_cast<DWORD>(delta);
     SendInput(1, &input, sizeof input);
   };
-  wheel(-WHEEL_DELTA);  // towards the operator: down
-  EXPECT_TRUE(drv::wait_until([&] { return first() == 1 + static_cast<int>(platformLines); }))
-      << "first visible line " << first() << ", the platform scrolls " << platformLines;
-  wheel(WHEEL_DELTA);
-  EXPECT_TRUE(drv::wait_until([&] { return first() == 0; })) << "first visible line " << first();
+  struct Case {
+    const char* turn;
+    int delta, messages;
+    int firstAfter;  // in notches from the top
+  };
+  // Negative: towards the operator, down.
+  const Case cases[] = {
+      {"one notch down", -WHEEL_DELTA, 1, 1},
+      {"one notch up", WHEEL_DELTA, 1, 0},
+      {"two notches down in one message", -2 * WHEEL_DELTA, 1, 2},
+      {"one notch down in four messages", -WHEEL_DELTA / 4, 4, 3},
+      {"one notch up in four messages", WHEEL_DELTA / 4, 4, 2},
+      {"two notches up in one message", 2 * WHEEL_DELTA, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turn);
+    for (int i = 0; i < c.messages; ++i) wheel(c.delta);
+    drv::settle(d.main);
+    EXPECT_TRUE(drv::wait_until([&] { return first() == c.firstAfter * perNotch; }, 1000))
+        << "first visible line " << first() << ", expected " << c.firstAfter * perNotch << "; the platform scrolls "
+        << platformLines;
+  }
+}
+
+// Selecting and scrolling in the results box are the platform's: input the box refuses afterwards
+// leaves the selection and the scroll position as the platform made them. (Ctrl+A selects the
+// whole text only in the common controls' edit, which the console has and this demo has not:
+// tests/ui has that case.)
+TEST(Edit, TheResultsBoxKeepsThePlatformsSelection) {
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += "linha " + std::to_string(i) + (i < 40 ? "\\r\\n" : "");
+  EditDemo d = Start("--set \"" + lines + "\" --refresh");
+  ASSERT_TRUE(d.main);
+  d.Press();
+  HWND box = d.control(kRetorno);
+  const std::size_t length = drv::text(box).size();
+  ASSERT_GT(length, 200u);
+  // Start and end of the selection, and the first visible line.
+  auto state = [&] {
+    DWORD sel = static_cast<DWORD>(SendMessageA(box, EM_GETSEL, 0, 0));
+    return std::vector<int>{LOWORD(sel), HIWORD(sel),
+                            static_cast<int>(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0))};
+  };
+  struct Case {
+    const char* keys;
+    void (*select)();
+  };
+  const Case cases[] = {
+      {"Page Down", [] { drv::tap(VK_NEXT); }},
+      {"Page Down, Page Up",
+       [] {
+         drv::tap(VK_NEXT);
+         drv::tap(VK_NEXT);
+         drv::tap(VK_PRIOR);
+       }},
+      {"Shift+Page Down",
+       [] {
+         drv::chord({VK_SHIFT, VK_NEXT});
+       }},
+      {"Shift+Down",
+       [] {
+         drv::chord({VK_SHIFT, VK_DOWN});
+         drv::chord({VK_SHIFT, VK_DOWN});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    drv::click(d.control(kIp));
+    ASSERT_TRUE(d.focused(kIp));
+    drv::click(box);
+    ASSERT_TRUE(d.focused(kRetorno));
+    drv::settle(d.main);
+    const std::vector<int> before = state();
+    c.select();
+    drv::settle(d.main);
+    const std::vector<int> selected = state();
+    EXPECT_NE(selected, before) << "the keys changed neither the selection nor the scroll position";
+    drv::type("x");
+    drv::tap(VK_BACK);
+    drv::tap(VK_DELETE);
+    drv::settle(d.main);
+    const std::vector<int> after = state();
+    EXPECT_EQ(after, selected) << "selection " << after[0] << "-" << after[1] << ", first line " << after[2]
+                               << "; the platform made " << selected[0] << "-" << selected[1] << ", line "
+                               << selected[2];
+    EXPECT_EQ(drv::text(box).size(), length);
+  }
 }
 
 TEST(Edit, TheEditMenusPasteFollowsThePasteRule) {

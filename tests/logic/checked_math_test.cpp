@@ -24,8 +24,13 @@ TEST(CheckedMath, OrdinaryDivisionAndRemainder) {
     long long a, b, quotient, remainder;
   };
   const std::vector<Case> cases = {
-      {96, 4, 24, 0},   {97, 3, 32, 1},  {-7, 2, -3, -1},        {7, -2, -3, 1},
-      {0, 5, 0, 0},     {LLONG_MIN, -1, LLONG_MAX, 0},            {LLONG_MIN, 1, LLONG_MIN, 0},
+      {96, 4, 24, 0},
+      {97, 3, 32, 1},
+      {-7, 2, -3, -1},
+      {7, -2, -3, 1},
+      {0, 5, 0, 0},
+      {LLONG_MIN, -1, LLONG_MAX, 0},
+      {LLONG_MIN, 1, LLONG_MIN, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kit::CheckedDivide(c.a, c.b), c.quotient) << c.a << " / " << c.b;

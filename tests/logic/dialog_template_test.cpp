@@ -36,20 +36,20 @@ kit::DialogSpec SmallDialog() {
 
 TEST(DialogTemplate, HeaderOfAnExtendedTemplateWithoutFont) {
   Bytes b = kit::BuildDialogTemplate(SmallDialog(), {8, 16});
-  EXPECT_EQ(WordAt(b, 0), 1u);            // dlgVer
-  EXPECT_EQ(WordAt(b, 2), 0xFFFFu);       // signature
-  EXPECT_EQ(DwordAt(b, 4), 0u);           // helpID
-  EXPECT_EQ(DwordAt(b, 8), 0x100u);       // exStyle
-  EXPECT_EQ(DwordAt(b, 12), 0x800C0800u); // style, font flags cleared
-  EXPECT_EQ(WordAt(b, 16), 3u);           // cDlgItems
+  EXPECT_EQ(WordAt(b, 0), 1u);             // dlgVer
+  EXPECT_EQ(WordAt(b, 2), 0xFFFFu);        // signature
+  EXPECT_EQ(DwordAt(b, 4), 0u);            // helpID
+  EXPECT_EQ(DwordAt(b, 8), 0x100u);        // exStyle
+  EXPECT_EQ(DwordAt(b, 12), 0x800C0800u);  // style, font flags cleared
+  EXPECT_EQ(WordAt(b, 16), 3u);            // cDlgItems
   EXPECT_EQ(WordAt(b, 18), 0u);
   EXPECT_EQ(WordAt(b, 20), 0u);
-  EXPECT_EQ(WordAt(b, 22), 242u);         // 485 * 4 / 8, fraction dropped
-  EXPECT_EQ(WordAt(b, 24), 30u);          // 60 * 8 / 16
-  EXPECT_EQ(WordAt(b, 26), 0u);           // menu
-  EXPECT_EQ(WordAt(b, 28), 0u);           // class
+  EXPECT_EQ(WordAt(b, 22), 242u);  // 485 * 4 / 8, fraction dropped
+  EXPECT_EQ(WordAt(b, 24), 30u);   // 60 * 8 / 16
+  EXPECT_EQ(WordAt(b, 26), 0u);    // menu
+  EXPECT_EQ(WordAt(b, 28), 0u);    // class
   EXPECT_EQ(TextAt(b, 30), u"Kit");
-  EXPECT_EQ(WordAt(b, 38), 0u);           // padding up to the first item
+  EXPECT_EQ(WordAt(b, 38), 0u);  // padding up to the first item
   EXPECT_EQ(b.size(), 192u);
 }
 
@@ -93,17 +93,23 @@ TEST(DialogTemplate, ItemsAtTheUnitsThatLandOnTheirPixelsOrMarkedForAMove) {
   };
   const kit::BaseUnits wine{9, 16};
   const Case cases[] = {
-      {"field: lands, size through units", {"EDIT", "", 0, 0, 90, 30, 100, 24, 1},
+      {"field: lands, size through units",
+       {"EDIT", "", 0, 0, 90, 30, 100, 24, 1},
        {40, 15, 44, 12, 90, 30, 99, 24, true}},
-      {"button: no unit value gives 125", {"BUTTON", "", 0, 0, 125, 150, 100, 28, 2},
+      {"button: no unit value gives 125",
+       {"BUTTON", "", 0, 0, 125, 150, 100, 28, 2},
        {55, 75, 44, 14, 125, 150, 99, 28, false}},
-      {"label at 15: moved and sized", {"STATIC", "", 0, 0, 15, 30, 36, 16, 3, true},
+      {"label at 15: moved and sized",
+       {"STATIC", "", 0, 0, 15, 30, 36, 16, 3, true},
        {6, 15, 16, 8, 15, 30, 36, 16, false}},
-      {"label of exact size that lands", {"STATIC", "", 0, 0, 90, 60, 38, 16, 4, true},
+      {"label of exact size that lands",
+       {"STATIC", "", 0, 0, 90, 60, 38, 16, 4, true},
        {40, 30, 17, 8, 90, 60, 38, 16, true}},
-      {"exact width no unit value gives", {"STATIC", "", 0, 0, 90, 60, 37, 16, 5, true},
+      {"exact width no unit value gives",
+       {"STATIC", "", 0, 0, 90, 60, 37, 16, 5, true},
        {40, 30, 16, 8, 90, 60, 37, 16, false}},
-      {"2 pixels: one unit, not the fraction dropped", {"STATIC", "", 0, 0, 2, 2, 10, 10, 6},
+      {"2 pixels: one unit, not the fraction dropped",
+       {"STATIC", "", 0, 0, 2, 2, 10, 10, 6},
        {1, 1, 4, 5, 2, 2, 9, 10, true}},
   };
   kit::DialogSpec spec;

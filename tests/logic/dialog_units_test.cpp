@@ -35,7 +35,8 @@ TEST(DialogUnits, PixelsThroughDialogUnitsAndBack) {
 TEST(DialogUnits, NeverWiderThanAskedAndShortBelowAQuarterOrAnEighthOfTheBaseUnit) {
   // The unit value falls short by less than a quarter (an eighth) of the base unit; the rounding
   // back to whole pixels adds less than half a pixel to that.
-  for (kit::BaseUnits b : {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
+  for (kit::BaseUnits b :
+       {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
     for (int px = 0; px <= 600; ++px) {
       int w = kit::PixelsX(kit::DialogUnitsX(px, b), b);
       int h = kit::PixelsY(kit::DialogUnitsY(px, b), b);
@@ -54,12 +55,12 @@ TEST(DialogUnits, TheUnitValueThatLandsOnAPixelWhereThereIsOne) {
     std::optional<int> unitsX, unitsY;
   };
   const Landing cases[] = {
-      {{9, 16}, 90, 40, 45},                      // the fields' left, and 90 is even
-      {{9, 16}, 15, std::nullopt, std::nullopt},  // 6 units are 14 pixels, 7 are 16; nor is 15 even
-      {{9, 16}, 125, std::nullopt, std::nullopt}, // 55 units are 124 pixels, 56 are 126
-      {{9, 16}, 2, 1, 1},                         // 2.25 rounds down: one more than the fraction dropped
-      {{9, 16}, 5, 2, std::nullopt},              // 4.5 rounds half away from zero
-      {{8, 16}, 93, std::nullopt, std::nullopt},  // odd: neither axis has it
+      {{9, 16}, 90, 40, 45},                       // the fields' left, and 90 is even
+      {{9, 16}, 15, std::nullopt, std::nullopt},   // 6 units are 14 pixels, 7 are 16; nor is 15 even
+      {{9, 16}, 125, std::nullopt, std::nullopt},  // 55 units are 124 pixels, 56 are 126
+      {{9, 16}, 2, 1, 1},                          // 2.25 rounds down: one more than the fraction dropped
+      {{9, 16}, 5, 2, std::nullopt},               // 4.5 rounds half away from zero
+      {{8, 16}, 93, std::nullopt, std::nullopt},   // odd: neither axis has it
       {{8, 16}, 230, 115, 115},
       {{8, 16}, 0, 0, 0},
       {{8, 16}, -16, -8, -8},
@@ -72,7 +73,8 @@ TEST(DialogUnits, TheUnitValueThatLandsOnAPixelWhereThereIsOne) {
 }
 
 TEST(DialogUnits, ALandingValueMapsBackExactlyAndNoneMeansNoUnitValueDoes) {
-  for (kit::BaseUnits b : {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
+  for (kit::BaseUnits b :
+       {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
     for (int px = -50; px <= 600; ++px) {
       std::optional<int> x = kit::LandingUnitsX(px, b), y = kit::LandingUnitsY(px, b);
       bool anyX = false, anyY = false;

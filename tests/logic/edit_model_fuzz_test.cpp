@@ -102,7 +102,8 @@ TEST(EditModelFuzz, CharacterField) {
     f.Refresh(std::string("@S"));
     for (int i = 0; i < kEventsPerSeed; ++i) {
       Step s = RandomEvent(f, ev, max, false);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " " << edit_invariants::EventName(s.event));
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " "
+                                      << edit_invariants::EventName(s.event));
       ASSERT_EQ(edit_invariants::Check(f, s), "");
       ASSERT_LE(f.GetText().size(), max);
     }
@@ -132,7 +133,8 @@ TEST(EditModelFuzz, ResultsBox) {
     f.Refresh(std::string());
     for (int i = 0; i < kEventsPerSeed; ++i) {
       Step s = RandomEvent(f, ev, 200, false);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " " << edit_invariants::EventName(s.event));
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " event " << i << " "
+                                      << edit_invariants::EventName(s.event));
       ASSERT_EQ(edit_invariants::Check(f, s), "");
     }
   }

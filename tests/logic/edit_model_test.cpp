@@ -23,8 +23,7 @@ const kit::KeyModifiers kCtrl{false, true};
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 // A focused character field showing exactly `start`, with the caret placed.
-CharacterFieldModel Focused(const std::string& start, std::size_t maxLength, std::size_t anchor,
-                            std::size_t caret) {
+CharacterFieldModel Focused(const std::string& start, std::size_t maxLength, std::size_t anchor, std::size_t caret) {
   CharacterFieldModel f(maxLength);
   f.SetText(start);
   f.FocusGained();
@@ -59,9 +58,8 @@ TEST(EditMaxLength, FollowsTheBlankWidth) {
     std::size_t expected;
   };
   const std::vector<Case> cases = {
-      {100, 3, 31}, {100, 4, 23}, {100, 5, 18}, {100, 6, 14}, {100, 7, 12}, {100, 8, 10},
-      {100, 9, 10}, {100, 50, 10}, {100, 200, 10}, {400, 4, 98}, {401, 4, 98}, {404, 4, 99}, {100, 1, 98},
-      {100, 0, 10}, {0, 0, 10}, {100, -4, 10},
+      {100, 3, 31},   {100, 4, 23}, {100, 5, 18}, {100, 6, 14}, {100, 7, 12}, {100, 8, 10}, {100, 9, 10}, {100, 50, 10},
+      {100, 200, 10}, {400, 4, 98}, {401, 4, 98}, {404, 4, 99}, {100, 1, 98}, {100, 0, 10}, {0, 0, 10},   {100, -4, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kit::EditMaxLength(c.width, c.blank), c.expected) << c.width << " / " << c.blank;
@@ -156,17 +154,14 @@ TEST(CharacterField, TypingFillsOrCutsToTheMaximumLength) {
       {"insert at the start", "@S", 23, 0, 0, true, 'X', "X@S"s + Blanks(20), 1, FocusMove::None},
       {"overwrite", "@S", 23, 1, 1, false, 'X', "@X"s + Blanks(21), 2, FocusMove::None},
       {"overwrite at the end appends", "@S", 23, 2, 2, false, 'L', "@SL"s + Blanks(20), 3, FocusMove::None},
-      {"selection deleted, then inserted even in overwrite", "abcdef", 10, 1, 3, false, 'X',
-       "aXdef"s + Blanks(5), 2, FocusMove::None},
+      {"selection deleted, then inserted even in overwrite", "abcdef", 10, 1, 3, false, 'X', "aXdef"s + Blanks(5), 2,
+       FocusMove::None},
       {"selection backwards", "abcdef", 10, 3, 1, true, 'X', "aXdef"s + Blanks(5), 2, FocusMove::None},
-      {"full field, caret at the end: lost", "abcdefghij", 10, 10, 10, true, 'k', "abcdefghij", 10,
-       FocusMove::Next},
-      {"into the last position", "a"s + Blanks(9), 10, 9, 9, true, 'z', "a"s + Blanks(8) + "z", 10,
-       FocusMove::Next},
+      {"full field, caret at the end: lost", "abcdefghij", 10, 10, 10, true, 'k', "abcdefghij", 10, FocusMove::Next},
+      {"into the last position", "a"s + Blanks(9), 10, 9, 9, true, 'z', "a"s + Blanks(8) + "z", 10, FocusMove::Next},
       {"after the blanks of a filled text: lost", "a"s + Blanks(9), 10, 10, 10, true, 'z', "a"s + Blanks(9), 10,
        FocusMove::None},
-      {"nearly full moves on from the start", "abcdefghi", 10, 0, 0, true, 'X', "Xabcdefghi", 1,
-       FocusMove::Next},
+      {"nearly full moves on from the start", "abcdefghi", 10, 0, 0, true, 'X', "Xabcdefghi", 1, FocusMove::Next},
       {"one short of nearly full", "abcdefgh", 10, 0, 0, true, 'X', "Xabcdefgh ", 1, FocusMove::None},
       {"insert pushes the last one out", "abcdefghij", 10, 2, 2, true, 'X', "abXcdefghi", 3, FocusMove::Next},
       {"longer than the maximum is cut", "abcdefghijkl", 10, 0, 0, true, 'X', "Xabcdefghi", 1, FocusMove::Next},
@@ -448,7 +443,10 @@ TEST(NumericField, PasteKeepsOnlyAcceptedCharacters) {
       {"digits, sign and letters", "", 0, 0, "-1a2.3 4", "-1234"s + Blanks(5), 5},
       {"minus only at the start", "", 0, 0, "1-2", "12"s + Blanks(8), 2},
       {"after a partial selection, which stays", port, 6, 8, "5", "      1050", 9},
-      {"ends at a zero byte", "", 0, 0, "12\0" "34"s, "12"s + Blanks(8), 2},
+      {"ends at a zero byte", "", 0, 0,
+       "12\0"
+       "34"s,
+       "12"s + Blanks(8), 2},
       {"blank only changes nothing", port, 0, 0, "  \t\r\n", port, 0},
       {"pushes out at the start", port, 0, 0, "99", "99      10", 2},
   };
@@ -554,7 +552,25 @@ TEST(InsertMode, OneSwitchForEveryField) {
 
 // Each row: the events after the window opened and the field got the focus, then the flags.
 TEST(Flags, Table) {
-  enum Ev { Focus, Blur, Home, End, Left, Right, ShiftLeft, CtrlHome, Back, Del, Type5, CtrlC, CtrlH, Paste7, PasteBlank, Ins, Down };
+  enum Ev {
+    Focus,
+    Blur,
+    Home,
+    End,
+    Left,
+    Right,
+    ShiftLeft,
+    CtrlHome,
+    Back,
+    Del,
+    Type5,
+    CtrlC,
+    CtrlH,
+    Paste7,
+    PasteBlank,
+    Ins,
+    Down
+  };
   struct Case {
     const char* what;
     std::vector<Ev> events;
@@ -631,12 +647,8 @@ TEST(Mouse, ReleaseInABlankTextPutsTheCaretAtTheStart) {
     std::size_t anchor, caret, expectAnchor, expectCaret;
   };
   const std::vector<Case> cases = {
-      {"", 0, 0, 0, 0},
-      {"   ", 2, 2, 0, 0},
-      {" \t\r\n", 1, 3, 0, 0},
-      {"ab  ", 3, 3, 3, 3},
-      {"ab  ", 1, 3, 1, 3},
-      {"ab", 99, 99, 2, 2},  // positions beyond the text are clamped
+      {"", 0, 0, 0, 0},     {"   ", 2, 2, 0, 0},  {" \t\r\n", 1, 3, 0, 0},
+      {"ab  ", 3, 3, 3, 3}, {"ab  ", 1, 3, 1, 3}, {"ab", 99, 99, 2, 2},  // positions beyond the text are clamped
   };
   for (const Case& c : cases) {
     CharacterFieldModel f = Focused(c.text, 10, 0, 0);
@@ -648,15 +660,78 @@ TEST(Mouse, ReleaseInABlankTextPutsTheCaretAtTheStart) {
   }
 }
 
-TEST(Focus, GainedSelectsNothingAndPutsTheCaretAtTheEnd) {
-  CharacterFieldModel f(23);
-  f.Refresh("@S"s);
-  EditAction a = f.FocusGained();
-  EXPECT_EQ(a.anchor, 2u);
-  EXPECT_EQ(a.caret, 2u);
-  EXPECT_TRUE(f.Focused());
-  f.TypeChar('L');
-  EXPECT_EQ(f.GetText(), "@SL"s + Blanks(20));
+// The caret comes where End puts it, so what is typed after coming back goes on after the text
+// rather than after the blanks that filled it (where it would be cut off).
+TEST(Focus, GainedSelectsNothingAndPutsTheCaretWhereEndDoes) {
+  struct Case {
+    const char* what;
+    bool numeric;
+    std::string shown;          // the text when the focus comes
+    std::size_t anchor, caret;  // the selection it had before
+    std::size_t caretAfter;
+    char typed;
+    std::string textAfter;
+  };
+  const std::vector<Case> cases = {
+      {"untouched command", false, "@S", 0, 0, 2, 'L', "@SL"s + Blanks(20)},
+      {"filled command", false, "@SL"s + Blanks(20), 23, 23, 3, 'X', "@SLX"s + Blanks(19)},
+      {"a selection is dropped", false, "abc"s + Blanks(20), 1, 2, 3, 'X', "abcX"s + Blanks(19)},
+      {"blanks only", false, Blanks(23), 23, 23, 0, 'X', "X"s + Blanks(22)},
+      {"empty", false, "", 0, 0, 0, 'X', "X"s + Blanks(22)},
+      {"full", false, "abcdefghijklmnopqrstuvw", 0, 0, 23, 'X', "abcdefghijklmnopqrstuvw"},
+      {"numeric: on the first digit", true, "      1001", 0, 0, 6, '7', "7"s + Blanks(9)},
+      {"numeric: a negative number", true, "        -5", 10, 10, 9, '7', "7"s + Blanks(9)},
+  };
+  for (const Case& c : cases) {
+    CharacterFieldModel chr(23);
+    NumericFieldModel num;
+    kit::EditModel& f = c.numeric ? static_cast<kit::EditModel&>(num) : chr;
+    f.SetText(c.numeric ? FieldValue(kit::NumericReadBack(c.shown)) : FieldValue(c.shown));
+    ASSERT_EQ(f.GetText(), c.shown) << c.what;
+    f.SelectionChanged(c.anchor, c.caret);
+    EditAction a = f.FocusGained();
+    EXPECT_EQ(a.anchor, c.caretAfter) << c.what;
+    EXPECT_EQ(a.caret, c.caretAfter) << c.what;
+    EXPECT_EQ(f.Caret(), c.caretAfter) << c.what;
+    EXPECT_FALSE(a.text.has_value()) << c.what;
+    EXPECT_TRUE(f.Focused()) << c.what;
+    f.TypeChar(c.typed);
+    EXPECT_EQ(f.GetText(), c.textAfter) << c.what;
+  }
+}
+
+// In overwrite mode, or for a paste, nothing empties a numeric field first: what comes right after
+// the focus goes over the number, not past its tenth character.
+TEST(Focus, OverwriteAndPasteRightAfterTheFocusComesReachANumericField) {
+  struct Case {
+    long long value;
+    bool paste;
+    std::string input;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {1001, false, "8080", "      8080"},
+      {1, false, "7", "         7"},
+      {-5, false, "3", "        -3"},
+      {1001, true, "80", "      8010"},  // inserted before the number, which keeps the field's ten
+  };
+  for (const Case& c : cases) {
+    NumericFieldModel f;
+    f.SetText(c.value);
+    // Been in the field before: End cleared the flag that empties it on the window's first key.
+    f.FocusGained();
+    f.Key(kit::EditKey::End);
+    f.FocusLost();
+    kit::SetInsertMode(c.paste);
+    f.FocusGained();
+    if (c.paste) {
+      f.Paste(c.input);
+    } else {
+      for (char ch : c.input) f.TypeChar(ch);
+    }
+    EXPECT_EQ(f.GetText(), c.shown) << c.input;
+  }
+  kit::SetInsertMode(true);
 }
 
 TEST(Focus, LostWritesTheTextAsShown) {
@@ -741,9 +816,9 @@ TEST(ResultsBox, TakesNoInput) {
   box.FocusGained();
   const std::string text = box.GetText();
   std::vector<EditAction> actions = {
-      box.TypeChar('x'),          box.Key(EditKey::Backspace), box.Key(EditKey::Delete),
-      box.Key(EditKey::Delete, kShift), box.Paste("pasted"),   box.CtrlChar('\x18'),
-      box.CtrlChar('\x16'),       box.CtrlChar('\x1a'),        box.CtrlChar('\b'),
+      box.TypeChar('x'),   box.Key(EditKey::Backspace), box.Key(EditKey::Delete), box.Key(EditKey::Delete, kShift),
+      box.Paste("pasted"), box.CtrlChar('\x18'),        box.CtrlChar('\x16'),     box.CtrlChar('\x1a'),
+      box.CtrlChar('\b'),
   };
   for (const EditAction& a : actions) {
     EXPECT_FALSE(a.text.has_value());
@@ -763,10 +838,10 @@ TEST(ResultsBox, Keys) {
     bool passed;
   };
   const std::vector<Case> cases = {
-      {EditKey::Tab, {}, FocusMove::Next, false},     {EditKey::Tab, kShift, FocusMove::Previous, false},
-      {EditKey::Enter, {}, FocusMove::Next, false},   {EditKey::Escape, {}, FocusMove::None, true},
-      {EditKey::Left, {}, FocusMove::None, true},     {EditKey::Down, kShift, FocusMove::None, true},
-      {EditKey::End, kCtrl, FocusMove::None, true},   {EditKey::Insert, {}, FocusMove::None, true},
+      {EditKey::Tab, {}, FocusMove::Next, false},   {EditKey::Tab, kShift, FocusMove::Previous, false},
+      {EditKey::Enter, {}, FocusMove::Next, false}, {EditKey::Escape, {}, FocusMove::None, true},
+      {EditKey::Left, {}, FocusMove::None, true},   {EditKey::Down, kShift, FocusMove::None, true},
+      {EditKey::End, kCtrl, FocusMove::None, true}, {EditKey::Insert, {}, FocusMove::None, true},
   };
   for (const Case& c : cases) {
     ResultsBoxModel box;
@@ -792,4 +867,31 @@ TEST(ResultsBox, FocusPutsTheCaretAtTheStartAndLeavingWritesTheShownText) {
   a = box.FocusLost();
   EXPECT_EQ(Text(*a.write), "line one   ");
   EXPECT_FALSE(box.PlatformEdited("other", 0, 0).write.has_value());
+}
+
+TEST(ResultsBox, TheWheelScrollsOneLinePerNotchOfGatheredDelta) {
+  struct Case {
+    const char* turn;
+    std::vector<int> deltas;
+    std::vector<int> lines;  // per message, positive downwards
+  };
+  const std::vector<Case> cases = {
+      {"one notch away: up", {120}, {-1}},
+      {"one notch towards: down", {-120}, {1}},
+      {"a fast turn", {240, -360}, {-2, 3}},
+      {"high resolution", {-30, -30, -30, -30, -30}, {0, 0, 0, 1, 0}},
+      {"uneven steps", {50, 50, 50, 90}, {0, 0, -1, -1}},
+      {"a notch and a half, then half", {-180, -60}, {1, 1}},
+      {"turned back, the other way counts from nothing", {90, -90, -30}, {0, 0, 1}},
+      {"turned back drops the rest", {-90, 30, 90}, {0, 0, -1}},
+      {"no delta", {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ResultsBoxModel box;
+    std::vector<int> lines;
+    for (int d : c.deltas) lines.push_back(box.WheelLines(d));
+    EXPECT_EQ(lines, c.lines) << c.turn;
+  }
+  CharacterFieldModel field(10);
+  EXPECT_EQ(field.WheelLines(-120), 0);  // only the results box scrolls by itself
 }

@@ -63,8 +63,8 @@ TEST(FaultReport, FirstLine) {
 }
 
 TEST(FaultReport, WholeText) {
-  const std::string text =
-      relay::FaultReportText(Fault(2, "Argument error", "", "INETSEND", 0), kTestChain, "relaytest 1.0 (mingw)", kJune3);
+  const std::string text = relay::FaultReportText(Fault(2, "Argument error", "", "INETSEND", 0), kTestChain,
+                                                  "relaytest 1.0 (mingw)", kJune3);
   EXPECT_EQ(text,
             "Error BASE/3012  Argument error: INETSEND\r\n"
             "Called from ->INETSEND(0)\r\n"
@@ -134,7 +134,8 @@ TEST(FaultReport, LogFolderFromTheCurrentDirectory) {
   const std::vector<Case> cases = {
       {"C:\\Tools\\Relay", "Tools\\Relay", "\\Tools\\Relay\\", "\\Tools\\Relay\\Error.log"},
       {"C:\\", "", "\\", "\\Error.log"},
-      {"\\\\server\\share\\dir", "\\server\\share\\dir", "\\\\server\\share\\dir\\", "\\\\server\\share\\dir\\Error.log"},
+      {"\\\\server\\share\\dir", "\\server\\share\\dir", "\\\\server\\share\\dir\\",
+       "\\\\server\\share\\dir\\Error.log"},
       {"d:\\a\\", "a", "\\a\\", "\\a\\Error.log"},
       {"Z:/home/op", "home/op", "\\home/op\\", "\\home/op\\Error.log"},
       {"C:", "", "\\", "\\Error.log"},

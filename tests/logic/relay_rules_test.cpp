@@ -64,20 +64,11 @@ TEST(AnswerText, AllTrimOfTheTwoByteBuffer) {
     std::string buffer, answer;
   };
   const std::vector<Case> cases = {
-      {"OK", "OK"},
-      {"x ", "x"},       // one byte received, the second stays a blank
-      {"  ", ""},        // nothing, or blanks, received
-      {" x", "x"},
-      {"\tx", "x"},
-      {"x\t", "x\t"},    // at the end only blanks go
-      {"\r\n", ""},
-      {"\n\r", ""},
-      {"\rx", "x"},
-      {"x\0"s, "x\0"s},  // zero bytes are kept
-      {"\0x"s, "\0x"s},
-      {"\0 "s, "\0"s},
-      {" \0"s, "\0"s},
-      {"\xFF\xE9", "\xFF\xE9"},
+      {"OK", "OK"},     {"x ", "x"},                      // one byte received, the second stays a blank
+      {"  ", ""},                                         // nothing, or blanks, received
+      {" x", "x"},      {"\tx", "x"},    {"x\t", "x\t"},  // at the end only blanks go
+      {"\r\n", ""},     {"\n\r", ""},    {"\rx", "x"},    {"x\0"s, "x\0"s},  // zero bytes are kept
+      {"\0x"s, "\0x"s}, {"\0 "s, "\0"s}, {" \0"s, "\0"s}, {"\xFF\xE9", "\xFF\xE9"},
   };
   for (const Case& c : cases) EXPECT_EQ(relay::AnswerText(c.buffer), c.answer);
   EXPECT_EQ(relay::SPACE(2), "  ");
@@ -93,16 +84,9 @@ TEST(AnswerText, ResultsBoxLinesForEachAnswer) {
   const std::string first = "Enviou comando: @1r1S\r\n";
   const std::string last = "\r\nTempo Total: 00:00:01";
   const std::vector<Case> cases = {
-      {"OK", "Retorno: OK"},
-      {"x ", "Retorno: x"},
-      {" x", "Retorno: x"},
-      {"\tx", "Retorno: x"},
-      {"x\t", "Retorno: x\t"},
-      {"  ", "Retorno:"},
-      {"\r\n", "Retorno:"},
-      {"x\0"s, "Retorno: x"},
-      {"\0x"s, "Retorno: "},
-      {"\0 "s, "Retorno: "},
+      {"OK", "Retorno: OK"},   {"x ", "Retorno: x"},  {" x", "Retorno: x"}, {"\tx", "Retorno: x"},
+      {"x\t", "Retorno: x\t"}, {"  ", "Retorno:"},    {"\r\n", "Retorno:"}, {"x\0"s, "Retorno: x"},
+      {"\0x"s, "Retorno: "},   {"\0 "s, "Retorno: "},
   };
   for (const Case& c : cases) {
     kit::ResultsBoxModel box;
@@ -171,7 +155,7 @@ TEST(Timing, SecToTime) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {3725, "01:02:05"}, {59, "00:00:59"}, {0, "00:00:00"}, {86399, "23:59:59"},
+      {3725, "01:02:05"}, {59, "00:00:59"}, {0, "00:00:00"},     {86399, "23:59:59"},
       {5, "00:00:05"},    {60, "00:01:00"}, {90000, "25:00:00"}, {-1, "00:00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(relay::SECTOTIME(c.seconds), c.text) << c.seconds;

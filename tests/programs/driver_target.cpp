@@ -23,8 +23,8 @@ std::string item_text(HWND dialog, int id) {
 }
 
 void add(HWND parent, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
-  CreateWindowExA(cls[0] == 'E' ? WS_EX_CLIENTEDGE : 0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
-                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  CreateWindowExA(cls[0] == 'E' ? WS_EX_CLIENTEDGE : 0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -57,7 +57,8 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_LBUTTONDOWN: {
-      std::string at = std::to_string(static_cast<short>(LOWORD(lp))) + "," + std::to_string(static_cast<short>(HIWORD(lp)));
+      std::string at =
+          std::to_string(static_cast<short>(LOWORD(lp))) + "," + std::to_string(static_cast<short>(HIWORD(lp)));
       SetDlgItemTextA(hwnd, kClickLabel, at.c_str());
       return 0;
     }
@@ -93,9 +94,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       break;
-    case WM_DESTROY:
-      PostQuitMessage(exit_code);
-      return 0;
+    case WM_DESTROY: PostQuitMessage(exit_code); return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }

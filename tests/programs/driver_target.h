@@ -15,14 +15,14 @@ constexpr unsigned char kBusy[3] = {0xC0, 0x10, 0x10};
 enum Id {
   kEdit = 101,
   kSecondEdit = 102,
-  kNotice = 201,   // "Aviso": MessageBoxA "Aviso do Sistema" with "Relé: " and the edit's text
-  kQuit = 202,     // "Sair": ends the program with the number in the edit as exit code
-  kCount = 203,    // "Contar": adds one to the count label
-  kBlock = 204,    // "Bloquear": paints the status label kBusy, blocks the thread for kBlockMs, then clears it
+  kNotice = 201,  // "Aviso": MessageBoxA "Aviso do Sistema" with "Relé: " and the edit's text
+  kQuit = 202,    // "Sair": ends the program with the number in the edit as exit code
+  kCount = 203,   // "Contar": adds one to the count label
+  kBlock = 204,   // "Bloquear": paints the status label kBusy, blocks the thread for kBlockMs, then clears it
   kCountLabel = 301,
   kClickLabel = 302,  // "x,y" of the last left button press on the background, client coordinates
   kStatusLabel = 303,
-  kKeysLabel = 304,   // "F4" when F4 was down (GetKeyState) at the last "Contar", else empty
+  kKeysLabel = 304,  // "F4" when F4 was down (GetKeyState) at the last "Contar", else empty
 };
 constexpr int kBlockMs = 1500;
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/exit_check.h"
+#include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "demo_button.h"
 #include "kit/edit.h"
 #include "kit/font.h"
 
 namespace {
-
 
 std::string Escaped(const std::string& s) {
   std::string out;
@@ -62,7 +62,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string results;
 
   HFont* windowFont = HFont::Add("", 0, -13, 400);
-  std::shared_ptr<HDialog> dialog = HDialog::New({.style = 0x10020800,
+  std::shared_ptr<HDialog> dialog = HDialog::New({.style = kMainWindowStyle,
                                                   .width = 265,
                                                   .height = 390,
                                                   .title = "Edit demo",
@@ -72,17 +72,33 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                                   .lExitOnEnter = false,
                                                   .lExitOnEsc = false,
                                                   .lClosable = true});
-  HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24,
-              .tooltip = "Informe o IP"});
-  HEdit* portField = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24,
-              .tooltip = "Informe a porta"});
-  HEdit::New({.value = relay, .bound = &relay, .x = 90, .y = 90, .width = 100, .height = 24,
+  HEdit::New(
+      {.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24, .tooltip = "Informe o IP"});
+  HEdit* portField = HEdit::New(
+      {.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24, .tooltip = "Informe a porta"});
+  HEdit::New({.value = relay,
+              .bound = &relay,
+              .x = 90,
+              .y = 90,
+              .width = 100,
+              .height = 24,
               .tooltip = "Informe o rel\xE9 que deseja testar"});
-  HEdit::New({.value = command, .bound = &command, .x = 90, .y = 120, .width = 100, .height = 24,
+  HEdit::New({.value = command,
+              .bound = &command,
+              .x = 90,
+              .y = 120,
+              .width = 100,
+              .height = 24,
               .tooltip = "Informe o comando"});
   HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  HEdit* box = HEdit::New({.value = results, .bound = &results, .style = 0x310804, .x = 15, .y = 230, .width = 230,
-                           .height = 124, .font = resultsFont});
+  HEdit* box = HEdit::New({.value = results,
+                           .bound = &results,
+                           .style = kResultsBoxStyle,
+                           .x = 15,
+                           .y = 230,
+                           .width = 230,
+                           .height = 124,
+                           .font = resultsFont});
   DemoButton::New(15, 150, "&Ler", [&] {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--set" && i + 1 < args.size()) {

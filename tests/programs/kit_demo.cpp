@@ -1,6 +1,6 @@
-// A small program of the kit that the kit scenarios drive, until the console's main window exists:
-// a modal dialog with the main window's close settings, a label, a field and buttons, one of which
-// shows the busy notice around a deliberate 2-second block.
+// A small program of the kit that the kit scenarios drive: a modal dialog with the main window's
+// close settings, a label, a field and buttons, one of which shows the busy notice around a
+// deliberate 2-second block.
 //
 // Options: --then-msginfo  shows MSGINFO("Conectado") after FIM_RUN
 //          --twice         calls FIM_RUN twice
@@ -19,7 +19,6 @@
 #include "kit/static.h"
 
 namespace {
-
 
 // Plain single-line field: Enter in it is the dialog's OK command.
 class DemoEdit : public HControl {

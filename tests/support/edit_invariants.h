@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kit/logic/edit_model.h"
+#include "kit/logic/text.h"
 
 namespace edit_invariants {
 
@@ -159,11 +160,12 @@ inline std::string Common(const kit::EditModel& f, const Step& s) {
   return {};
 }
 
-inline std::string SingleLine(const kit::EditModel& f, const Step& s) {
+// `focus`: where the caret goes when this field takes the focus.
+inline std::string SingleLine(const kit::EditModel& f, const Step& s, std::size_t focus) {
   if (s.event == Event::Mouse && kit::IsEmptyText(f.GetText()) && (f.Anchor() != 0 || f.Caret() != 0))
     return "a mouse release in an empty field left the caret off the start";
-  if (s.event == Event::FocusGained && (f.Anchor() != f.GetText().size() || f.Caret() != f.GetText().size()))
-    return "the focus came without the caret at the end";
+  if (s.event == Event::FocusGained && (f.Anchor() != focus || f.Caret() != focus))
+    return "the focus came without the caret on the field's end or the number's first digit";
   if ((s.Typed() || s.Pasted()) && f.GetText() != s.before && !s.action.write)
     return "a typed or pasted change wrote nothing";
   return {};
@@ -178,7 +180,7 @@ inline std::string Check(const kit::CharacterFieldModel& f, const Step& s) {
     return "input made the text longer than the maximum length";
   if (s.action.write && s.event != Event::SetText && std::get<std::string>(*s.action.write) != text)
     return "the value written is not the text";
-  return SingleLine(f, s);
+  return SingleLine(f, s, text.find_last_not_of(' ') + 1);  // npos + 1: 0 for a blank text
 }
 
 // Digits, blanks and minus signs in at most ten characters: what the model's own editing keeps.
@@ -202,7 +204,8 @@ inline std::string Check(const kit::NumericFieldModel& f, const Step& s) {
   const auto minus = [](std::string_view t) { return std::count(t.begin(), t.end(), '-'); };
   if (s.Typed() && minus(text) > minus(s.before) && !(s.typed == '-' && f.Caret() == 1 && text[0] == '-'))
     return "a minus sign went elsewhere than the first position";
-  return SingleLine(f, s);
+  const std::size_t digit = text.find_first_of("0123456789");
+  return SingleLine(f, s, digit == std::string::npos ? text.size() : digit);
 }
 
 inline std::string Check(const kit::ResultsBoxModel& f, const Step& s) {

@@ -9,44 +9,44 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/socket_shim.h"
+#include "app/transport/socket_shim.h"
 
 class FakeController {
-public:
-    enum class State { open, closed, reset };
-    struct Received {
-        State state;
-        std::string bytes;
-    };
+ public:
+  enum class State { open, closed, reset };
+  struct Received {
+    State state;
+    std::string bytes;
+  };
 
-    // Throws std::runtime_error, which fails the test with its text, when the environment does
-    // not name a running controller.
-    FakeController();
-    ~FakeController();
-    FakeController(const FakeController&) = delete;
-    FakeController& operator=(const FakeController&) = delete;
+  // Throws std::runtime_error, which fails the test with its text, when the environment does
+  // not name a running controller.
+  FakeController();
+  ~FakeController();
+  FakeController(const FakeController&) = delete;
+  FakeController& operator=(const FakeController&) = delete;
 
-    // $FAKE_CONTROLLER_PORT, the port the device connections go to; needs no client.
-    static std::uint16_t device_port();
-    std::uint16_t refused_port();
-    std::uint16_t stalled_port();
-    std::uint16_t small_port();  // a device port with the least receive window and segment size
+  // $FAKE_CONTROLLER_PORT, the port the device connections go to; needs no client.
+  static std::uint16_t device_port();
+  std::uint16_t refused_port();
+  std::uint16_t stalled_port();
+  std::uint16_t small_port();  // a device port with the least receive window and segment size
 
-    void script(std::string_view behaviour);       // for the next connection accepted
-    void set_default(std::string_view behaviour);  // when no script is queued
-    int connections();
-    Received received(int n);  // connections count from 1
-    Received wait_received(int n, std::size_t bytes, int ms);
-    State wait_closed(int n, int ms);
-    void resume(int n);  // connection n, stopped by noread, reads again
-    void clear();
+  void script(std::string_view behaviour);       // for the next connection accepted
+  void set_default(std::string_view behaviour);  // when no script is queued
+  int connections();
+  Received received(int n);  // connections count from 1
+  Received wait_received(int n, std::size_t bytes, int ms);
+  State wait_closed(int n, int ms);
+  void resume(int n);  // connection n, stopped by noread, reads again
+  void clear();
 
-private:
-    std::string request(const std::string& line, int reply_ms = 10000);
-    Received parse_received(const std::string& line, const std::string& reply);
+ private:
+  std::string request(const std::string& line, int reply_ms = 10000);
+  Received parse_received(const std::string& line, const std::string& reply);
 
-    sock::handle socket_ = sock::invalid;
-    std::string pending_;
+  sock::handle socket_ = sock::invalid;
+  std::string pending_;
 };
 
 std::ostream& operator<<(std::ostream& out, FakeController::State state);

@@ -34,7 +34,7 @@ TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
 
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
   std::string text = ui::ResultsOf(c);
   std::string head = "Enviou comando: @1r1S\r\nRetorno: OK\r\n";
@@ -44,17 +44,23 @@ TEST(Connect, WithTheDefaultsSendsBothRelayCommandsAndTheTestSendsS) {
   ui::ExpectControls(c, kConnected, "after the test");
 }
 
-TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
-  FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
-  ASSERT_TRUE(c.main);
+// Started, then Tab from the address field into the port field, where the port is typed; a
+// mouse-click connect after that keyboard navigation, "Conectado" dismissed.
+void ConnectAfterTab(const Console& c) {
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
   drv::tap(VK_TAB);
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
   drv::type(std::to_string(FakeController::device_port()));
   drv::click(c.control(ui::kConectar));
   EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+}
+
+TEST(Connect, AfterKeyboardNavigationTheFocusEndsOnDesconectar) {
+  FakeController fake;
+  fake.clear();
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ASSERT_NO_FATAL_FAILURE(ConnectAfterTab(c));
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kDesconectar))) << drv::describe(drv::focus_of(c.main));
 }
 
@@ -100,20 +106,15 @@ TEST(Connect, BlankAddressAndPortZeroAreRefusedBeforeAnyConnection) {
 
 TEST(Connect, AControllerThatDropsAtOnceStillGivesConectado) {
   FakeController fake;
-  fake.clear();
-  fake.script("accept: close");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "accept: close");
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   ui::ExpectControls(c, kConnected, "after the drop");
 }
 
 TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kDesconectar));
   HWND box = drv::wait_message_box(c.process.pid());
   ASSERT_TRUE(box);
@@ -122,11 +123,10 @@ TEST(Disconnect, DesconectadoShowsWithTheFieldsStillDisabled) {
   EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::closed);
   drv::screenshot("console-desconectado");
   drv::dismiss(box);
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));  // the last step
+  ASSERT_TRUE(ui::WaitDisconnected(c, kWait));
   ui::ExpectControls(c, kDisconnected, "after Desconectado");
   // Connect again: the socket layer starts afresh.
-  drv::click(c.control(ui::kConectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  ui::ConnectAgain(c);
   EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
@@ -140,17 +140,37 @@ TEST(RelayTest, BeforeAnyConnectOnlyTheSendErrorShows) {
   EXPECT_EQ(ui::ResultsOf(c), "");
 }
 
-TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
-  FakeController fake;
-  fake.clear();
-  fake.set_default("each S: send 4f4b");
+// The console idle behind another program, and a click posted to "&Testar" as automation tools
+// do: the failed send's box is owned by the main window, which takes no input while it is up.
+TEST(RelayTest, ABoxOpenedWhileAnotherProgramIsActiveIsOwnedByTheMainWindow) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+  ASSERT_TRUE(other_main);
+  ASSERT_TRUE(drv::activate(other_main));
+  drv::settle(c.main);
+  EXPECT_EQ(drv::active_of(c.main), nullptr);
+  HWND testar = c.control(ui::kTestar);
+  PostMessageA(c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
+  HWND box = drv::wait_message_box(c.process.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(drv::message_text(box), "Erro ao Enviar Comando, Favor revisar o comando");
+  EXPECT_EQ(drv::owner(box), c.main);
+  EXPECT_FALSE(drv::enabled(c.main));
+  drv::dismiss(box);
+  EXPECT_TRUE(drv::wait_until([&] { return drv::enabled(c.main); }, kWait));
+  EXPECT_TRUE(c.process.running());
+}
+
+TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
+  FakeController fake;
+  Console c = ui::StartConnected(fake, "each S: send 4f4b");
+  ASSERT_TRUE(c.main);
   ASSERT_TRUE(drv::wait_until([&] { return fake.received(1).bytes.size() == 10; }, kWait));
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
   drv::tap('T');
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   drv::settle(c.main);
   EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
   EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
@@ -158,17 +178,15 @@ TEST(RelayTest, WithTestarFocusedTRunsTheTestOnceAndTheFocusStays) {
 
 TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
   FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kComando));
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
   drv::tap(VK_END);
   drv::tap(VK_BACK);
   drv::type("L");
   drv::chord({VK_MENU, 'T'});
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   EXPECT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1L");
   EXPECT_EQ(drv::focus_of(c.main), c.control(ui::kTestar));
   std::string text = ui::ResultsOf(c);
@@ -178,11 +196,8 @@ TEST(RelayTest, AltTFromTheCommandFieldRunsTheTestWithTheTextJustTyped) {
 
 TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
   FakeController fake;
-  fake.clear();
-  fake.script("each S: reset");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "each S: reset");
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
   EXPECT_EQ(ui::ResultsOf(c), "Enviou comando: @1r1S");
@@ -191,13 +206,65 @@ TEST(RelayTest, AFailedReceiveLeavesExactlyTheFirstLine) {
 
 TEST(Closing, TheCloseMessageWhileConnectedEndsTheProcessAndClosesTheConnection) {
   FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   PostMessageA(c.main, WM_CLOSE, 0, 0);
   EXPECT_EQ(c.process.wait_exit(kWait), 0u);
   EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
+}
+
+// Nothing closes: the main window is still there and the program still runs.
+void ExpectOpen(const Console& c) {
+  drv::settle(c.main);
+  EXPECT_TRUE(IsWindow(c.main) && drv::visible(c.main)) << "the main window went away";
+  EXPECT_TRUE(c.process.running());
+}
+
+TEST(Closing, EscOnAnyFieldOrButtonAndAltF4CloseNothing) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  for (int id : {ui::kIP, ui::kPorta, ui::kRele, ui::kComando, ui::kConectar, ui::kTestar, ui::kFechar}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(drv::wait_focus(c.control(id)));
+    drv::tap(VK_ESCAPE);
+    ExpectOpen(c);
+    EXPECT_EQ(drv::focus_of(c.main), c.control(id));
+    EXPECT_EQ(drv::text(c.control(ui::kComando)), "@S");
+    drv::tap(VK_TAB);
+  }
+  drv::chord({VK_MENU, VK_F4});
+  ExpectOpen(c);
+  drv::chord({VK_MENU, VK_F4});  // and again, F4 released at once
+  ExpectOpen(c);
+}
+
+TEST(Closing, RequestsFromOutsideCloseWithEscAndF4Up) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wparam;
+  };
+  const Case cases[] = {
+      {"cancel command", WM_COMMAND, IDCANCEL},
+      {"close message", WM_CLOSE, 0},
+      {"system close command", WM_SYSCOMMAND, SC_CLOSE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    PostMessageA(c.main, k.message, k.wparam, 0);
+    EXPECT_EQ(c.process.wait_exit(kWait), 0u);
+  }
+}
+
+TEST(Closing, TheCloseMessageIsRefusedWhileF4IsHeld) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  drv::key_down(VK_F4);
+  drv::settle(c.main);
+  PostMessageA(c.main, WM_CLOSE, 0, 0);
+  ExpectOpen(c);
 }
 
 TEST(Closing, FecharWithF4HeldDoesNotClose) {
@@ -224,27 +291,17 @@ TEST(Disconnect, TheFocusAfterAMouseClickDisconnectFollowsTheNavigationRule) {
   fake.clear();
   {
     SCOPED_TRACE("no keyboard navigation");
-    Console c = ui::Start();
+    Console c = ui::StartConnected(fake);
     ASSERT_TRUE(c.main);
-    ui::Connect(c);
-    drv::click(c.control(ui::kDesconectar));
-    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
-    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    ASSERT_TRUE(ui::Disconnect(c));
     EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar))) << drv::describe(drv::focus_of(c.main));
   }
   {
     SCOPED_TRACE("after Tab");
     Console c = ui::Start();
     ASSERT_TRUE(c.main);
-    ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
-    drv::tap(VK_TAB);
-    ASSERT_TRUE(drv::wait_focus(c.control(ui::kPorta)));
-    drv::type(std::to_string(FakeController::device_port()));
-    drv::click(c.control(ui::kConectar));
-    EXPECT_EQ(ui::TakeMessage(c), "Conectado");
-    drv::click(c.control(ui::kDesconectar));
-    EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
-    ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+    ASSERT_NO_FATAL_FAILURE(ConnectAfterTab(c));
+    ASSERT_TRUE(ui::Disconnect(c));
     EXPECT_TRUE(drv::wait_focus(c.control(ui::kIP))) << drv::describe(drv::focus_of(c.main));
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/driver/driver.h"
@@ -73,7 +74,44 @@ inline void Connect(const Console& c, int port = FakeController::device_port()) 
   ASSERT_EQ(TakeMessage(c), "Conectado");
 }
 
+// Connects again with the fields as they are, after a disconnect: "Conectado" dismissed.
+inline void ConnectAgain(const Console& c) {
+  drv::click(c.control(kConectar));
+  EXPECT_EQ(TakeMessage(c), "Conectado");
+}
+
+// The scenarios' usual beginning: the fake controller cleared and, when `script` is given, scripted
+// for the connection to come, then the console started (`exe` in `cwd`, as Start takes them) and
+// connected with the mouse. Connect's checks apply; a console that did not start is returned as it is.
+inline Console StartConnected(FakeController& fake, std::string_view script = {},
+                              const std::string& exe = "relaytest.exe", const std::string& cwd = "") {
+  fake.clear();
+  if (!script.empty()) fake.script(script);
+  Console c = Start(exe, cwd);
+  if (c.main) Connect(c);
+  return c;
+}
+
+// Waits until the fields are enabled again, the last step of a disconnect; false after the wait.
+inline bool WaitDisconnected(const Console& c, int timeout_ms = 5000) {
+  return drv::wait_until([&] { return drv::enabled(c.control(kPorta)); }, timeout_ms);
+}
+
+// Disconnects with the mouse: "Desconectado" dismissed, then the fields back; false when they did
+// not come back.
+inline bool Disconnect(const Console& c) {
+  drv::click(c.control(kDesconectar));
+  EXPECT_EQ(TakeMessage(c), "Desconectado");
+  return WaitDisconnected(c);
+}
+
 inline std::string ResultsOf(const Console& c) { return drv::text(c.control(kRetorno)); }
+
+// Waits until the results box shows a finished test, its last line begun ("Tempo Total: "); false
+// after the wait.
+inline bool WaitFinished(const Console& c, int timeout_ms = 5000) {
+  return drv::wait_until([&] { return ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, timeout_ms);
+}
 
 // Replaces the command field's text: clicked into, its whole text deleted, then `text` typed.
 inline void ReplaceCommand(const Console& c, const std::string& text) {
@@ -138,7 +176,8 @@ inline std::optional<std::vector<HANDLE>> HandlesOf(DWORD pid) {
   std::vector<ULONG_PTR> buffer(8192);
   for (;;) {
     ULONG needed = 0;
-    LONG status = query(kHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
+    LONG status =
+        query(kHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), &needed);
     if (status != kLengthMismatch) {
       if (status != 0) return std::nullopt;
       break;

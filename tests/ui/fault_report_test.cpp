@@ -1,13 +1,16 @@
 // The fault report, through the console's test build: "&Testar" with a drill relay number raises
-// a fault (see tests/drill/fault_drill.h). Under Wine with real input and the fake controller.
+// a fault (see tests/drill/fault_drill.cpp). Under Wine with real input and the fake controller.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <regex>
 #include <vector>
 
+#include "app/window_styles.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
 
@@ -33,8 +36,8 @@ std::string FreshFolder() {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
   char buffer[4096];
@@ -42,6 +45,13 @@ std::optional<std::string> ReadFile(const std::string& path) {
   while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
   CloseHandle(h);
   return bytes;
+}
+
+// The file's last write time, read without opening the file.
+std::optional<ULONGLONG> WriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -55,12 +65,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Started in `folder`, connected to the fake controller (which answers "OK" to "S").
 Console StartConnected(FakeController& fake, const std::string& folder) {
-  fake.clear();
-  fake.script("each S: send 4f4b");
-  Console c = ui::Start(kDrill, folder);
-  if (!c.main) return c;
-  ui::Connect(c);
-  fake.wait_received(1, 10, kWait);
+  Console c = ui::StartConnected(fake, "each S: send 4f4b", kDrill, folder);
+  if (c.main) fake.wait_received(1, 10, kWait);
   return c;
 }
 
@@ -122,7 +128,8 @@ void ExpectReport(const std::string& text, const std::string& first, const std::
   char date[16];
   std::snprintf(date, sizeof date, "Date:%02d/%02d/%02d", now.wMonth, now.wDay, now.wYear % 100);
   EXPECT_EQ(lines[tail + 2], date);
-  EXPECT_TRUE(std::regex_match(lines[tail + 3], std::regex(R"(Time:([01]\d|2[0-3]):[0-5]\d:[0-5]\d)"))) << lines[tail + 3];
+  EXPECT_TRUE(std::regex_match(lines[tail + 3], std::regex(R"(Time:([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")))
+      << lines[tail + 3];
 }
 
 const std::vector<std::string> kTestarChain = {
@@ -143,27 +150,6 @@ std::optional<POINT> CloseBox(HWND window) {
   return std::nullopt;
 }
 
-// Colours of a screen rectangle, row by row.
-std::vector<COLORREF> Grab(const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-  std::vector<DWORD> raw(static_cast<std::size_t>(w) * h);
-  GetDIBits(mem, bitmap, 0, h, raw.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  std::vector<COLORREF> out;
-  for (DWORD px : raw) out.push_back(RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF));
-  return out;
-}
-
 TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterTheAction) {
   Drill d;
   ASSERT_TRUE(d.Press(9002));
@@ -179,22 +165,18 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   LONG style = GetWindowLongA(report, GWL_STYLE);
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-  // Pixels to dialog units in whole numbers, and back the platform's way.
-  LONG units = GetDialogBaseUnits();
-  auto across = [bx = LOWORD(units)](int px) { return MulDiv(px * 4 / bx, bx, 4); };
-  auto down = [by = HIWORD(units)](int px) { return MulDiv(px * 8 / by, by, 8); };
   RECT client = drv::client_rect_screen(report);
-  EXPECT_EQ(client.left, across(92));
-  EXPECT_EQ(client.top, down(61));
-  EXPECT_EQ(client.right - client.left, across(500));
-  EXPECT_EQ(client.bottom - client.top, down(500));
+  EXPECT_EQ(client.left, drv::template_pixels_x(92));
+  EXPECT_EQ(client.top, drv::template_pixels_y(61));
+  EXPECT_EQ(client.right - client.left, drv::template_pixels_x(500));
+  EXPECT_EQ(client.bottom - client.top, drv::template_pixels_y(500));
 
   HWND box = drv::child_by_id(report, kReportBox);
   ASSERT_TRUE(box);
   EXPECT_EQ(drv::class_name(box), "Edit");
   EXPECT_EQ(drv::text(box), text);
   LONG boxStyle = GetWindowLongA(box, GWL_STYLE);
-  const LONG want = ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP;
+  const LONG want = kReportBoxStyle | WS_TABSTOP;
   EXPECT_EQ(boxStyle & want, want);
   // The edit control turns its border into a sunken edge.
   EXPECT_TRUE((boxStyle & WS_BORDER) || (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
@@ -217,7 +199,7 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
   MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&inner), 2);
   inner.bottom = inner.top + 40;
   bool painted = drv::wait_until([&] {
-    std::vector<COLORREF> px = Grab(inner);
+    std::vector<COLORREF> px = drv::colours(inner);
     std::size_t black = std::count(px.begin(), px.end(), RGB(0, 0, 0));
     std::size_t cyan = std::count(px.begin(), px.end(), RGB(128, 255, 255));
     return cyan > 20 && black > px.size() / 2 && black + cyan > px.size() * 9 / 10;
@@ -247,7 +229,10 @@ TEST(FaultReport, EveryWayOfClosingTheWindowEndsTheProgramAfterTheActionWithStat
          ASSERT_TRUE(at) << "no close box found";
          drv::click_at(*at);
        }},
-      {"Alt+F4", [](HWND) { drv::chord({VK_MENU, VK_F4}); }},
+      {"Alt+F4",
+       [](HWND) {
+         drv::chord({VK_MENU, VK_F4});
+       }},
       {"Close button with F4 held",
        [](HWND report) {
          drv::key_down(VK_F4);
@@ -292,14 +277,31 @@ TEST(FaultReport, TwoFaultsInOneActionShowTwoReportsAndTheFileKeepsTheSecond) {
   EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
 }
 
+// Under the emulator that runs 32-bit programs on the test host (tools/run-tests.sh sets
+// RELAY_X86_EMULATED), a hardware fault of the x86 build reaches it as an illegal instruction at
+// the faulting instruction: the emulator's signal carries no page-fault trap number for Wine.
+bool EmulatedX86(const drv::Process& p) {
+  const char* emulated = std::getenv("RELAY_X86_EMULATED");
+  BOOL wow64 = FALSE;
+  return emulated && std::string(emulated) == "1" && IsWow64Process(p.handle(), &wow64) && wow64;
+}
+
+// The first line of a write through a null pointer's report, as the program under test gets it.
+std::string NullWriteFault(const drv::Process& p) {
+  return EmulatedX86(p) ? R"(Error WINDOWS/29  Illegal instruction at 0x[0-9A-F]{8})"
+                        : R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)";
+}
+
 TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   struct Case {
     long long relay;
-    std::string first;  // a pattern
+    std::string first;           // a pattern
+    std::string first_emulated;  // the pattern under that emulator, where it differs
   };
   const std::vector<Case> cases = {
-      {9004, R"(Error C\+\+/0  std::runtime_error: fault drill)"},
-      {9005, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)"},
+      {9004, R"(Error C\+\+/0  std::runtime_error: fault drill)", ""},
+      {9005, R"(Error WINDOWS/5  Access violation writing 0x0+ at 0x[0-9A-F]+)",
+       R"(Error WINDOWS/29  Illegal instruction at 0x[0-9A-F]{8})"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.relay);
@@ -309,7 +311,8 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
     ASSERT_TRUE(report);
     std::string text = ReportOnDisk(d.folder);
     std::vector<std::string> lines = Lines(text);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(k.first))) << lines[0];
+    const std::string& first = !k.first_emulated.empty() && EmulatedX86(d.c.process) ? k.first_emulated : k.first;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(first))) << lines[0];
     std::vector<std::string> chain(kTestarChain.begin() + 1, kTestarChain.end());
     ExpectReport(text, lines[0], chain);
     drv::click(drv::child_by_id(report, kCloseButton));
@@ -319,12 +322,153 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   }
 }
 
+// A second fault while the first report's window is open is written to the file and opens no
+// window of its own, and the open window stays until the operator closes it.
+TEST(FaultReport, AFaultWhileTheReportWindowIsOpenLeavesThatWindowOpen) {
+  struct Case {
+    long long relay;
+    std::string first;  // a pattern
+    std::string sent;   // what the controller has received at the end
+  };
+  const std::vector<Case> cases = {
+      {9006, R"(Error BASE/3012  Argument error: INETSEND)", "@1r1L@1r2L@1r9006S"},
+      {9007, "", "@1r1L@1r2L"},  // "": the null write's
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.relay);
+    Drill d;
+    ASSERT_TRUE(d.Press(k.relay));
+    HWND report = d.Report();
+    ASSERT_TRUE(report);
+    HWND box = drv::child_by_id(report, kReportBox);
+    std::string shown = drv::text(box);
+    const std::string pattern = k.first.empty() ? NullWriteFault(d.c.process) : k.first;
+    EXPECT_TRUE(std::regex_match(Lines(shown)[0], std::regex(pattern))) << shown;
+    // The second report, from the drill's timer, replaces the file. Watched without opening the
+    // file: an open of ours at the wrong moment would make the program's own write fail.
+    const std::string log = d.folder + "\\Error.log";
+    const std::optional<ULONGLONG> first = WriteTime(log);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(drv::wait_until([&] { return WriteTime(log) != first; }, kWait));
+    std::optional<std::string> second;
+    EXPECT_TRUE(drv::wait_until([&] { return (second = ReadFile(log)).has_value(); }, kWait));
+    EXPECT_EQ(Lines(second.value_or(""))[0], "Error BASE/3012  Argument error: INETRECV");
+    drv::settled(d.c.main, 2000);
+    if (!IsWindow(report) || !drv::visible(report)) {
+      ADD_FAILURE() << "the report window closed by itself";
+      continue;
+    }
+    EXPECT_EQ(drv::text(box), shown);
+    std::vector<HWND> windows = drv::top_windows(d.c.process.pid());
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](HWND w) { return drv::text(w) == "Error.log"; }), 1);
+    EXPECT_TRUE(d.c.process.running());
+    drv::tap(VK_ESCAPE);
+    EXPECT_TRUE(drv::wait_gone(report));
+    EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+    EXPECT_EQ(d.fake.received(1).bytes, k.sent);
+  }
+}
+
+// The report of an access violation fails once its window has been closed: the fault handler
+// holds what it throws, and the program ends with status 0 as after any hardware fault.
+TEST(FaultReport, AnExceptionLeavingTheReportOfAHardwareFaultEndsNothingButTheProgram) {
+  Drill d;
+  ASSERT_TRUE(d.Press(9008));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  std::optional<DWORD> status = d.c.process.wait_exit(10000);
+  EXPECT_EQ(status, std::optional<DWORD>(0));
+  if (!status) {
+    EXPECT_EQ(drv::find_window(d.c.process.pid(), "Error.log"), nullptr) << "a second report window";
+    d.c.process.kill();
+  }
+  std::string text = ReportOnDisk(d.folder);
+  EXPECT_TRUE(std::regex_match(Lines(text)[0], std::regex(NullWriteFault(d.c.process)))) << text;
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L");
+}
+
+// The console idle behind another program, and a click posted to "&Testar" as automation tools
+// do: the report window is owned by the main window, which takes no input while it is up.
+TEST(FaultReport, OpenedWhileAnotherProgramIsActiveTheWindowIsOwnedByTheMainWindow) {
+  Drill d;
+  d.c = StartConnected(d.fake, d.folder);
+  ASSERT_TRUE(d.c.main);
+  drv::click(d.c.control(ui::kRele));
+  ASSERT_TRUE(drv::wait_focus(d.c.control(ui::kRele)));
+  drv::type("9002");
+  drv::settle(d.c.main);
+  drv::Process other = drv::Process::launch("driver_target");
+  HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+  ASSERT_TRUE(other_main);
+  ASSERT_TRUE(drv::activate(other_main));
+  drv::settle(d.c.main);
+  EXPECT_EQ(drv::active_of(d.c.main), nullptr);
+  HWND testar = d.c.control(ui::kTestar);
+  PostMessageA(d.c.main, WM_COMMAND, MAKEWPARAM(ui::kTestar, BN_CLICKED), reinterpret_cast<LPARAM>(testar));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(drv::owner(report), d.c.main);
+  EXPECT_FALSE(drv::enabled(d.c.main));
+  ASSERT_TRUE(drv::activate(report));
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+  EXPECT_EQ(d.fake.received(1).bytes, "@1r1L@1r2L@1r9002S");
+}
+
+// The report's date and time are the platform's local time, also when the console starts with a
+// TZ variable half a day away from the platform's own zone, which the C runtime would follow.
+TEST(FaultReport, TheDateAndTimeAreThePlatformsLocalTimeWhateverTZSays) {
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  int west = zone.Bias / 60;  // hours behind UTC
+  int away = west <= 0 ? west + 12 : west - 12;
+  char tz[16];
+  std::snprintf(tz, sizeof tz, "XYZ%+d", away);
+  struct Unset {
+    ~Unset() { SetEnvironmentVariableA("TZ", nullptr); }
+  } unset;
+  ASSERT_TRUE(SetEnvironmentVariableA("TZ", tz));  // inherited by the console started next
+
+  auto seconds = [](const SYSTEMTIME& t) {
+    FILETIME f;
+    SystemTimeToFileTime(&t, &f);
+    return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000000;
+  };
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  Drill d;
+  ASSERT_TRUE(d.Press(9002));
+  HWND report = d.Report();
+  ASSERT_TRUE(report);
+  SYSTEMTIME after;
+  GetLocalTime(&after);
+  std::vector<std::string> lines = Lines(ReportOnDisk(d.folder));
+  ASSERT_GE(lines.size(), 2u);
+  SYSTEMTIME shown{};
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  ASSERT_EQ(std::sscanf(lines[lines.size() - 2].c_str(), "Date:%2d/%2d/%2d", &month, &day, &year), 3);
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "Time:%2d:%2d:%2d", &hour, &minute, &second), 3);
+  shown.wYear = static_cast<WORD>(2000 + year);
+  shown.wMonth = static_cast<WORD>(month);
+  shown.wDay = static_cast<WORD>(day);
+  shown.wHour = static_cast<WORD>(hour);
+  shown.wMinute = static_cast<WORD>(minute);
+  shown.wSecond = static_cast<WORD>(second);
+  EXPECT_LE(seconds(before), seconds(shown)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  EXPECT_LE(seconds(shown), seconds(after)) << tz << ": " << lines[lines.size() - 2] << " " << lines.back();
+  drv::tap(VK_ESCAPE);
+  EXPECT_TRUE(drv::wait_gone(report));
+  EXPECT_EQ(d.c.process.wait_exit(10000), std::optional<DWORD>(0));
+}
+
 TEST(FaultReport, ADivisionByZeroSettlesToZeroWithNoFileAndNoWindow) {
   Drill d;
   ASSERT_TRUE(d.Press(9001));
-  HWND results = d.c.control(ui::kRetorno);
-  ASSERT_TRUE(drv::wait_until([&] { return drv::text(results).find("Tempo Total: ") != std::string::npos; }, kWait));
-  EXPECT_EQ(drv::text(results).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
+  ASSERT_TRUE(ui::WaitFinished(d.c, kWait));
+  EXPECT_EQ(ui::ResultsOf(d.c).substr(0, 37), "Enviou comando: @1r9001S\r\nRetorno: OK");
   drv::settle(d.c.main);
   EXPECT_FALSE(drv::find_window(d.c.process.pid(), "Error.log"));
   EXPECT_FALSE(ReadFile(d.folder + "\\Error.log"));
@@ -338,8 +482,8 @@ TEST(FaultReport, AReportFileHeldOpenElsewhereIsSkippedAndTheWindowStillShows) {
   Drill d;
   std::string log = d.folder + "\\Error.log";
   // Another program holds the file open without sharing.
-  HANDLE held = CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE held =
+      CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   DWORD n = 0;
   WriteFile(held, "old", 3, &n, nullptr);

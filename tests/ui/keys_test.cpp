@@ -1,6 +1,9 @@
 // Mnemonic letters and the relay test's command rules, under Wine with real input.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
 
@@ -13,17 +16,6 @@ constexpr int kWait = 5000;
 void ExpectNoMessage(const Console& c) {
   drv::settle(c.main);
   EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr);
-}
-
-// Replaces the command field's text by `text` (deleting the whole text first).
-void TypeCommand(const Console& c, const std::string& text) {
-  drv::click(c.control(ui::kComando));
-  ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
-  drv::tap(VK_HOME);
-  drv::chord({VK_SHIFT, VK_END});
-  drv::tap(VK_DELETE);
-  drv::type(text);
-  drv::settle(c.main);
 }
 
 TEST(Keys, WithFecharFocusedTRunsTheTestOnceAndTheFocusStays) {
@@ -69,6 +61,81 @@ TEST(Keys, AltCFromAFieldMovesTheFocusToConectarAndConnects) {
   EXPECT_EQ(fake.connections(), 1) << "pressed twice";
 }
 
+// A letter that went down on a focused button presses nothing once the focus has left that
+// button before its release, and the next press of the same letter is a press of its own: typed
+// into a field, it is a character of that field.
+TEST(Keys, ALetterHeldOnAButtonPressesNothingOnceTheFocusHasLeftIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const Console&)> leave;  // with T held down on "&Fechar"
+  };
+  const std::vector<Case> cases = {
+      {"a click into the command field",
+       [](const Console& c) {
+         drv::click(c.control(ui::kComando));
+         ASSERT_TRUE(drv::wait_focus(c.control(ui::kComando)));
+         drv::key_up('T');
+       }},
+      {"another program taking the foreground",
+       [](const Console& c) {
+         drv::Process other = drv::Process::launch("driver_target");
+         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+         ASSERT_TRUE(other_main);
+         ASSERT_TRUE(drv::activate(other_main));
+         drv::key_up('T');
+         drv::settle(other_main);
+         ASSERT_TRUE(drv::activate(c.main));
+         drv::settle(c.main);
+       }},
+      {"a switch to another program and back, the letter released after it",
+       [](const Console& c) {
+         drv::Process other = drv::Process::launch("driver_target");
+         HWND other_main = drv::wait_window(other.pid(), "Driver Target");
+         ASSERT_TRUE(other_main);
+         ASSERT_TRUE(drv::activate(other_main));
+         drv::key_up('T');
+         drv::key_down('T');  // pressed again in the other program
+         drv::settle(other_main);
+         ASSERT_TRUE(drv::activate(c.main));
+         ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+         drv::key_up('T');
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Console c = ui::Start();
+    ASSERT_TRUE(c.main);
+    for (int i = 0; i < 6; ++i) drv::tap(VK_TAB);  // from the address field to "&Fechar"
+    ASSERT_TRUE(drv::wait_focus(c.control(ui::kFechar)));
+    drv::key_down('T');
+    drv::settle(c.main);
+    k.leave(c);
+    ExpectNoMessage(c);
+    ui::ReplaceCommand(c, "t");
+    ExpectNoMessage(c);
+    EXPECT_EQ(drv::text(c.control(ui::kComando)).substr(0, 1), "t");
+    EXPECT_TRUE(c.process.running());
+    drv::release_all();
+  }
+}
+
+// T down, D down, T up, D up on the focused "&Testar": the test runs, then the disconnect.
+TEST(Keys, TwoOverlappingLettersOnAFocusedButtonPressEachButtonOnce) {
+  FakeController fake;
+  Console c = ui::StartConnected(fake, "each S: send 4f4b");
+  ASSERT_TRUE(c.main);
+  ASSERT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
+  drv::key_down('T');
+  drv::key_down('D');
+  drv::key_up('T');
+  drv::key_up('D');
+  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+  ExpectNoMessage(c);
+  EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L@1r1S");
+  EXPECT_EQ(ui::ResultsOf(c).substr(0, 34), "Enviou comando: @1r1S\r\nRetorno: OK");
+  ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
+}
+
 TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
   struct Case {
     const char* command;
@@ -82,35 +149,30 @@ TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
       {"@S   ", "12", "@1r12S"},
   };
   FakeController fake;
-  fake.clear();
-  fake.set_default("each S: send 41");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "each S: send 41");
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   std::string expected = "@1r1L@1r2L";
   for (const Case& k : cases) {
     SCOPED_TRACE(k.sent);
     drv::click(c.control(ui::kRele));
     ASSERT_TRUE(drv::wait_focus(c.control(ui::kRele)));
     drv::type(k.relay);
-    TypeCommand(c, k.command);
+    ui::ReplaceCommand(c, k.command);
     drv::click(c.control(ui::kTestar));
     expected += k.sent;
     EXPECT_EQ(fake.wait_received(1, expected.size(), kWait).bytes, expected);
-    ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+    ASSERT_TRUE(ui::WaitFinished(c, kWait));
     EXPECT_EQ(ui::ResultsOf(c).rfind(std::string("Enviou comando: ") + k.sent + "\r\n", 0), 0u) << ui::ResultsOf(c);
   }
 }
 
 TEST(RelayCommand, CommandsWithoutAnAcceptedLetterAreRefused) {
   FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   for (const char* command : {"@s", "", "   ", "@SX", "@1r1d"}) {
     SCOPED_TRACE(command);
-    TypeCommand(c, command);
+    ui::ReplaceCommand(c, command);
     drv::click(c.control(ui::kTestar));
     EXPECT_EQ(ui::TakeMessage(c), "Comando Invalido, Favor revisar");
     EXPECT_EQ(ui::ResultsOf(c), "");
@@ -121,16 +183,14 @@ TEST(RelayCommand, CommandsWithoutAnAcceptedLetterAreRefused) {
 
 TEST(RelayCommand, ASilentControllerGivesAnEmptyAnswerAfterTheWaitBound) {
   FakeController fake;
-  fake.clear();
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake);
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   // Once the command is out, the console waits for the answer without handling messages: the
   // round trip returns after that wait.
   ASSERT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
   ASSERT_TRUE(SendMessageTimeoutA(c.main, WM_NULL, 0, 0, SMTO_BLOCK, 15000, nullptr));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   std::string text = ui::ResultsOf(c);
   std::string head = "Enviou comando: @1r1S\r\nRetorno:\r\nTempo Total: 00:00:0";
   ASSERT_EQ(text.substr(0, head.size()), head) << text;
@@ -139,23 +199,39 @@ TEST(RelayCommand, ASilentControllerGivesAnEmptyAnswerAfterTheWaitBound) {
   EXPECT_LE(text.back(), '6');
 }
 
+// Nothing drains the connection: an answer later than the wait stays queued and is what the next
+// "S" test reads.
+TEST(RelayCommand, AnAnswerLaterThanTheWaitBoundIsTheAnswerOfTheNextTest) {
+  FakeController fake;
+  Console c = ui::StartConnected(fake, "cmd 3: sleep 6000, send 4c41");
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kTestar));
+  ASSERT_EQ(fake.wait_received(1, 15, kWait).bytes, "@1r1L@1r2L@1r1S");
+  ASSERT_TRUE(SendMessageTimeoutA(c.main, WM_NULL, 0, 0, SMTO_BLOCK, 15000, nullptr));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
+  const std::string empty = "Enviou comando: @1r1S\r\nRetorno:\r\nTempo Total: ";
+  ASSERT_EQ(ui::ResultsOf(c).substr(0, empty.size()), empty) << ui::ResultsOf(c);
+
+  drv::click(c.control(ui::kTestar));
+  const std::string late = "Enviou comando: @1r1S\r\nRetorno: LA\r\n";
+  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).rfind(late + "Tempo Total", 0) == 0; }, 3 * kWait))
+      << ui::ResultsOf(c);
+  EXPECT_TRUE(ui::IsShortElapsed(ui::ResultsOf(c).substr(late.size()))) << ui::ResultsOf(c);
+  EXPECT_EQ(fake.wait_received(1, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1S");
+  ui::ExpectControls(c, ui::kConnected, "after the late answer");
+}
+
 TEST(RelayCommand, AfterAFailedTestDisconnectAndConnectAgainWork) {
   FakeController fake;
-  fake.clear();
-  fake.script("each S: reset");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "each S: reset");
   ASSERT_TRUE(c.main);
-  ui::Connect(c);
   drv::click(c.control(ui::kTestar));
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Pegar Retorno do Comando, Favor revisar o comando");
   drv::click(c.control(ui::kTestar));  // the connection is closed now: every test fails at the send
   EXPECT_EQ(ui::TakeMessage(c), "Erro ao Enviar Comando, Favor revisar o comando");
   EXPECT_EQ(ui::ResultsOf(c), "Enviou comando: @1r1S");
-  drv::click(c.control(ui::kDesconectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
-  drv::click(c.control(ui::kConectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  ASSERT_TRUE(ui::Disconnect(c));
+  ui::ConnectAgain(c);
   EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 

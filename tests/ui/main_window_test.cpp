@@ -1,7 +1,6 @@
 // The main window as it opens, its tab order and its keys, under Wine with real input.
 #include <gtest/gtest.h>
 
-#include "kit/logic/dialog_units.h"
 #include "tests/kit/demo.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
@@ -47,9 +46,11 @@ TEST(MainWindow, LabelsStandAtTheirPlacesReleThreePixelsLower) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
   RECT client = drv::client_rect_screen(c.main);
-  const std::pair<int, int> tops[] = {
-      {ui::kLabelIP, 30}, {ui::kLabelPorta, 60}, {ui::kLabelRele, 93}, {ui::kLabelComando, 120},
-      {ui::kLabelRetorno, 210}};
+  const std::pair<int, int> tops[] = {{ui::kLabelIP, 30},
+                                      {ui::kLabelPorta, 60},
+                                      {ui::kLabelRele, 93},
+                                      {ui::kLabelComando, 120},
+                                      {ui::kLabelRetorno, 210}};
   for (auto [id, top] : tops) {
     RECT r = drv::window_rect(c.control(id));
     EXPECT_EQ(r.left - client.left, 15) << id;
@@ -64,11 +65,9 @@ TEST(MainWindow, LabelsStandAtTheirPlacesReleThreePixelsLower) {
 TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
   Console c = ui::Start();
   ASSERT_TRUE(c.main);
-  LONG units = GetDialogBaseUnits();
-  kit::BaseUnits b{LOWORD(units), HIWORD(units)};
   RECT client = drv::client_rect_screen(c.main);
-  EXPECT_EQ(demo::Width(client), kit::PixelsX(kit::DialogUnitsX(265, b), b));
-  EXPECT_EQ(demo::Height(client), kit::PixelsY(kit::DialogUnitsY(390, b), b));
+  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(265));
+  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(390));
   RecordProperty("client_area", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
 
   const std::pair<int, const char*> labels[] = {{ui::kLabelIP, "IP.:"},
@@ -87,7 +86,7 @@ TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
   RECT box = demo::RectInClient(c.control(ui::kRetorno), c.main);
   EXPECT_EQ(box.left, 15);
   EXPECT_EQ(box.top, 230);
-  EXPECT_EQ(demo::Width(box), kit::PixelsX(kit::DialogUnitsX(230, b), b));
+  EXPECT_EQ(demo::Width(box), drv::template_pixels_x(230));
 }
 
 TEST(MainWindow, TabVisitsEveryEnabledControlPassingOverDesconectar) {
@@ -96,8 +95,8 @@ TEST(MainWindow, TabVisitsEveryEnabledControlPassingOverDesconectar) {
   ASSERT_TRUE(drv::wait_focus(c.control(ui::kIP)));
   for (int id : {ui::kPorta, ui::kRele, ui::kComando, ui::kConectar, ui::kTestar, ui::kFechar, ui::kRetorno, ui::kIP}) {
     drv::tap(VK_TAB);
-    EXPECT_TRUE(drv::wait_focus(c.control(id))) << "after Tab expected " << id << ", focus "
-                                                 << drv::describe(drv::focus_of(c.main));
+    EXPECT_TRUE(drv::wait_focus(c.control(id)))
+        << "after Tab expected " << id << ", focus " << drv::describe(drv::focus_of(c.main));
   }
   drv::chord({VK_SHIFT, VK_TAB});
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kRetorno)));
@@ -156,6 +155,35 @@ TEST(MainWindow, HoldingSpaceOnAButtonPressesItOnceOnRelease) {
   drv::settle(c.main);
   EXPECT_EQ(drv::find_window(c.process.pid(), "Aviso do Sistema"), nullptr) << "pressed twice";
   EXPECT_TRUE(drv::wait_focus(c.control(ui::kTestar)));
+}
+
+// Ctrl+A in the results box selects the whole answer, as the platform does, and keys the box
+// refuses afterwards leave that selection.
+TEST(MainWindow, CtrlAInTheResultsBoxSelectsEverythingAndTheSelectionStays) {
+  FakeController fake;
+  Console c = ui::StartConnected(fake, "each S: send 4f4b");
+  ASSERT_TRUE(c.main);
+  drv::click(c.control(ui::kTestar));
+  ASSERT_TRUE(ui::WaitFinished(c));
+  HWND box = c.control(ui::kRetorno);
+  const int length = static_cast<int>(ui::ResultsOf(c).size());
+  auto selection = [&] {
+    DWORD sel = static_cast<DWORD>(SendMessageA(box, EM_GETSEL, 0, 0));
+    return std::vector<int>{LOWORD(sel), HIWORD(sel)};
+  };
+  drv::click(box);
+  ASSERT_TRUE(drv::wait_focus(box));
+  drv::chord({VK_CONTROL, VK_HOME});
+  drv::chord({VK_CONTROL, 'A'});
+  drv::settle(c.main);
+  EXPECT_EQ(selection(), (std::vector<int>{0, length}));
+  drv::type("x");
+  drv::tap(VK_BACK);
+  drv::tap(VK_DELETE);
+  drv::chord({VK_CONTROL, 'V'});
+  drv::settle(c.main);
+  EXPECT_EQ(selection(), (std::vector<int>{0, length}));
+  EXPECT_EQ(static_cast<int>(ui::ResultsOf(c).size()), length);
 }
 
 }  // namespace

@@ -72,11 +72,8 @@ std::string Repeat(const std::string& s, std::size_t n) {
 // queued; the window stays in use meanwhile, a "D" test reads nothing.
 TEST(Misbehaving, AFloodAfterSShowsTwoBytesPerTestAndTheConsoleStaysInUse) {
   FakeController fake;
-  fake.clear();
-  fake.script("cmd 3: flood 1048576");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "cmd 3: flood 1048576");
   ASSERT_TRUE(c.main);
-  ui::Connect(c, FakeController::device_port());
 
   Outcome first = RunTest(c);
   EXPECT_EQ(first.message, "");
@@ -96,10 +93,8 @@ TEST(Misbehaving, AFloodAfterSShowsTwoBytesPerTestAndTheConsoleStaysInUse) {
   EXPECT_EQ(fake.received(1).state, FakeController::State::open);
   ui::ExpectControls(c, ui::kConnected, "after the flood");
 
-  drv::click(c.control(ui::kDesconectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+  ASSERT_TRUE(ui::Disconnect(c));
   EXPECT_NE(fake.wait_closed(1, kWait), FakeController::State::open);
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
   ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
   EXPECT_TRUE(c.process.running());
 }
@@ -108,11 +103,8 @@ TEST(Misbehaving, AFloodAfterSShowsTwoBytesPerTestAndTheConsoleStaysInUse) {
 // goes on from there; no receive waits for a second byte.
 TEST(Misbehaving, ATrickleOfOneBytePerSecondShowsEachByteOnceInOrder) {
   FakeController fake;
-  fake.clear();
-  fake.script("cmd 3: trickle 4 1000");
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, "cmd 3: trickle 4 1000");
   ASSERT_TRUE(c.main);
-  ui::Connect(c, FakeController::device_port());
 
   std::string shown;
   int tests = 0;
@@ -174,11 +166,8 @@ const ResetCase reset_cases[] = {
 TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
   const ResetCase& k = GetParam();
   FakeController fake;
-  fake.clear();
-  fake.script(k.behaviour);
-  Console c = ui::Start();
+  Console c = ui::StartConnected(fake, k.behaviour);
   ASSERT_TRUE(c.main);
-  ui::Connect(c, FakeController::device_port());
   ui::ReplaceCommand(c, k.command);
   std::string command = std::string("@1r1") + k.command;
 
@@ -194,12 +183,8 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
         // The reset follows the command: the next test must meet it.
         EXPECT_EQ(fake.wait_closed(1, kWait), FakeController::State::reset);
         break;
-      case ResetStep::first_line:
-        EXPECT_EQ(o.results, "Enviou comando: " + command);
-        break;
-      case ResetStep::unchanged:
-        EXPECT_EQ(o.results, before);
-        break;
+      case ResetStep::first_line: EXPECT_EQ(o.results, "Enviou comando: " + command); break;
+      case ResetStep::unchanged: EXPECT_EQ(o.results, before); break;
     }
     before = o.results;
     ui::ExpectControls(c, ui::kConnected, "after the test");
@@ -208,12 +193,9 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
   EXPECT_EQ(fake.received(1).bytes, "@1r1L@1r2L" + command);
   EXPECT_EQ(fake.received(1).state, FakeController::State::reset);
 
-  drv::click(c.control(ui::kDesconectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+  ASSERT_TRUE(ui::Disconnect(c));
   ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
-  drv::click(c.control(ui::kConectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Conectado");
+  ui::ConnectAgain(c);
   EXPECT_EQ(fake.wait_received(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
@@ -295,15 +277,13 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   RecordProperty("presses_sent", presses);
   RecordProperty("commands_received", static_cast<int>(commands));
   RecordProperty("seconds", std::to_string(seconds));
-  std::cout << "never-reading controller: " << commands
-            << " commands (" << received.size() - 10 << " bytes) taken before the send wait ran out; " << presses
-            << " presses sent in " << seconds << " s\n";
+  std::cout << "never-reading controller: " << commands << " commands (" << received.size() - 10
+            << " bytes) taken before the send wait ran out; " << presses << " presses sent in " << seconds << " s\n";
 
   // Closed now: the next test fails at once, and the operator disconnects as after any failure.
   Outcome later = RunTest(c);
   EXPECT_EQ(later.message, kSendFailed);
-  drv::click(c.control(ui::kDesconectar));
-  EXPECT_EQ(ui::TakeMessage(c), "Desconectado");
+  EXPECT_TRUE(ui::Disconnect(c));
   EXPECT_EQ(fake.received(1).bytes, received);
 }
 

@@ -81,16 +81,15 @@ void Cycle(const Console& c, FakeController& fake, int n) {
   ASSERT_EQ(ui::TakeMessage(c), "Conectado");
   ui::ReplaceCommand(c, "S");
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, kWait));
+  ASSERT_TRUE(ui::WaitFinished(c, kWait));
   ASSERT_EQ(ui::ResultsOf(c).rfind("Enviou comando: @1r1S\r\nRetorno: OK\r\n", 0), 0u) << ui::ResultsOf(c);
   ui::ReplaceCommand(c, "D");
   drv::click(c.control(ui::kTestar));
-  ASSERT_TRUE(drv::wait_until([&] { return ui::ResultsOf(c).rfind("Enviou comando: @1r1D\r\nTempo Total: ", 0) == 0; }, kWait))
+  ASSERT_TRUE(
+      drv::wait_until([&] { return ui::ResultsOf(c).rfind("Enviou comando: @1r1D\r\nTempo Total: ", 0) == 0; }, kWait))
       << ui::ResultsOf(c);
   ASSERT_EQ(fake.wait_received(n, 20, kWait).bytes, "@1r1L@1r2L@1r1S@1r1D");
-  drv::click(c.control(ui::kDesconectar));
-  ASSERT_EQ(ui::TakeMessage(c), "Desconectado");
-  ASSERT_TRUE(drv::wait_until([&] { return drv::enabled(c.control(ui::kPorta)); }, kWait));
+  ASSERT_TRUE(ui::Disconnect(c));
   ASSERT_EQ(fake.wait_closed(n, kWait), FakeController::State::closed);
 }
 
@@ -132,7 +131,8 @@ TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
 
   std::cout << "console soak: " << cycles << " cycles after " << kWarmUp << " warm-up, " << seconds << " s ("
             << seconds / cycles << " s a cycle)\n  at start " << Describe(start) << "\n  after the warm-up "
-            << Describe(warm) << "\n  at the end " << Describe(end) << "\n  at most " << Describe(most) << "\n  samples:";
+            << Describe(warm) << "\n  at the end " << Describe(end) << "\n  at most " << Describe(most)
+            << "\n  samples:";
   for (const Sample& s : samples) std::cout << " " << s.handles << "/" << s.private_bytes / 1024;
   std::cout << " (handles/KB)\n  handles from " << handle_source << ", memory from " << memory_source << "\n";
   RecordProperty("cycles", cycles);

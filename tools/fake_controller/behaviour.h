@@ -7,17 +7,17 @@
 #include <vector>
 
 struct Action {
-    enum Kind { send, sleep, close, reset, noread, flood, trickle } kind;
-    std::string bytes;  // send
-    long number = 0;    // sleep: milliseconds; flood, trickle: byte count
-    long interval = 0;  // trickle: milliseconds between two bytes
+  enum Kind { send, sleep, close, reset, noread, flood, trickle } kind;
+  std::string bytes;  // send
+  long number = 0;    // sleep: milliseconds; flood, trickle: byte count
+  long interval = 0;  // trickle: milliseconds between two bytes
 };
 
 struct Rule {
-    enum Trigger { accept, bytes, chunk, cmd, each } trigger;
-    long number = 0;    // bytes, chunk, cmd
-    char letter = 0;    // each
-    std::vector<Action> actions;
+  enum Trigger { accept, bytes, chunk, cmd, each } trigger;
+  long number = 0;  // bytes, chunk, cmd
+  char letter = 0;  // each
+  std::vector<Action> actions;
 };
 
 using Behaviour = std::vector<Rule>;
@@ -30,12 +30,12 @@ std::string to_hex(std::string_view bytes);  // "-" for none
 
 // Finds relay commands ("@1r", digits or minus, one letter) in a byte stream however it is split.
 class CommandScanner {
-public:
-    // Letters of the commands that the bytes complete, in order.
-    std::string feed(std::string_view bytes);
+ public:
+  // Letters of the commands that the bytes complete, in order.
+  std::string feed(std::string_view bytes);
 
-private:
-    int state_ = 0;  // 0 nothing, 1 "@", 2 "@1", 3 "@1r", 4 "@1r" and a digit or minus
+ private:
+  int state_ = 0;  // 0 nothing, 1 "@", 2 "@1", 3 "@1r", 4 "@1r" and a digit or minus
 };
 
 // The byte at position i of what "flood" sends.

@@ -86,10 +86,7 @@ TEST_F(Driver, FindsTheProgramWindowAndItsControls) {
 
 TEST_F(Driver, TypesCharactersAndReadsThemBack) {
   const std::vector<std::string> cases = {
-      "abc xyz 0123456789",
-      "ABC Mixed Case",
-      "127.0.0.1:5000",
-      "!@#$%^&*()_+-=[]{};'\\:\"|,./<>?`~",
+      "abc xyz 0123456789", "ABC Mixed Case", "127.0.0.1:5000", "!@#$%^&*()_+-=[]{};'\\:\"|,./<>?`~",
       "Rel\xE9 \xE7\xE3o",  // no key on the layout: goes as Unicode packets, reads back in code page 1252
   };
   for (const std::string& s : cases) {
@@ -261,10 +258,13 @@ TEST_F(Driver, MouseCoordinatesLandOnTheExactPixel) {
     drv::mouse_move(p);
     // The pointer warp comes back from X as motion to whichever program is under it, which may
     // report an older position for a moment.
-    EXPECT_TRUE(drv::wait_until([&] {
-      POINT now = drv::cursor();
-      return now.x == p.x && now.y == p.y;
-    }, 2000)) << "moved to " << p.x << "," << p.y << ", the cursor is at " << drv::cursor().x << "," << drv::cursor().y;
+    EXPECT_TRUE(drv::wait_until(
+        [&] {
+          POINT now = drv::cursor();
+          return now.x == p.x && now.y == p.y;
+        },
+        2000))
+        << "moved to " << p.x << "," << p.y << ", the cursor is at " << drv::cursor().x << "," << drv::cursor().y;
   }
 
   // The window's client area in the bottom right corner of the desktop, then presses on its background.
@@ -338,7 +338,9 @@ TEST_F(Driver, ActivateMovesKeyboardInputBetweenPrograms) {
     drv::settle(edit);
     ASSERT_TRUE(drv::activate(other_main));
     EXPECT_EQ(drv::focus_of(other_main), other_edit);
-    EXPECT_EQ(drv::focus_of(main), nullptr);  // under Wine a thread in the background has no focus
+    // Under Wine a thread in the background has no focus, once it has handled losing the
+    // activation: activate() waits for the new window's thread, not for the old one's.
+    EXPECT_TRUE(drv::wait_until([&] { return drv::focus_of(main) == nullptr; })) << drv::describe(drv::focus_of(main));
     drv::type("b");
     drv::settle(other_edit);
   }
@@ -413,8 +415,8 @@ TEST_F(Driver, ProcessIsKilledWhenItGoesOutOfScope) {
   {
     drv::Process other = drv::Process::launch("driver_target");
     ASSERT_NE(drv::wait_window(other.pid(), t::kTitle), nullptr);
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), other.handle(), GetCurrentProcess(), &watch, SYNCHRONIZE,
-                                FALSE, 0));
+    ASSERT_TRUE(
+        DuplicateHandle(GetCurrentProcess(), other.handle(), GetCurrentProcess(), &watch, SYNCHRONIZE, FALSE, 0));
     drv::Process moved = std::move(other);
     EXPECT_EQ(other.pid(), 0u);
     EXPECT_TRUE(moved.running());

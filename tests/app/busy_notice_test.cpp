@@ -2,7 +2,7 @@
 // block in which the program handles no message.
 #include <gtest/gtest.h>
 
-#include "kit/logic/dialog_units.h"
+#include "app/window_styles.h"
 #include "tests/kit/demo.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   EXPECT_EQ(drv::active_of(d.main), notice);
   EXPECT_TRUE(Above(notice, d.main));
   LONG style = GetWindowLongA(notice, GWL_STYLE);
-  EXPECT_EQ(style & 0x800C0800, 0x800C0800);
+  EXPECT_EQ(style & kBusyNoticeStyle, kBusyNoticeStyle);
   EXPECT_EQ(style & WS_CAPTION, 0);
   EXPECT_EQ(GetWindowLongA(notice, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOPMOST), 0);
 
@@ -84,10 +84,8 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   EXPECT_NEAR(frame.left + frame.right, monitor.rcWork.left + monitor.rcWork.right, 1);
   EXPECT_NEAR(frame.top + frame.bottom, monitor.rcWork.top + monitor.rcWork.bottom, 1);
 
-  LONG units = GetDialogBaseUnits();
-  kit::BaseUnits b{LOWORD(units), HIWORD(units)};
-  EXPECT_EQ(demo::Width(client), kit::PixelsX(kit::DialogUnitsX(485, b), b));
-  EXPECT_EQ(demo::Height(client), kit::PixelsY(kit::DialogUnitsY(60, b), b));
+  EXPECT_EQ(demo::Width(client), drv::template_pixels_x(485));
+  EXPECT_EQ(demo::Height(client), drv::template_pixels_y(60));
   RECT placed = demo::RectInClient(label, notice);
   EXPECT_EQ(placed.left, 45);
   EXPECT_EQ(placed.top, 26);

@@ -1,6 +1,7 @@
 #pragma once
-// The one place that knows whether sockets are Winsock 1.1 or BSD. No platform header here,
-// so the transport and the tests over it stay portable.
+// The sockets the transport sees: Winsock 1.1 in socket_shim_win32.cpp, BSD sockets in
+// socket_shim_posix.cpp; the build compiles one of them. No platform header here, so the
+// transport and the tests over it stay portable.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -7,10 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/logic/socket_shim.h"
+#include "app/transport/socket_shim.h"
+
+// The transport's own codes, which INETERRORCODE gives with the texts named here; any other code
+// but 0 (success) is the platform's error number, with the platform's text.
+enum inet_code : int {
+  inet_connection_failed = 2,   // "Connection failed"
+  inet_timeout = -1,            // "Timeout"
+  inet_connection_closed = -2,  // "Connection closed"
+};
 
 // Every wait ends after this long, so an unanswering controller never freezes the console for good.
-// Expired connect: code 2. Expired send wait: -1, code -1. Expired receive wait: 0, code -1.
+// Expired connect: inet_connection_failed. Expired send wait: -1 and inet_timeout. Expired
+// receive wait: 0 and inet_timeout.
 inline constexpr int inet_connect_wait_ms = 5000;
 inline constexpr int inet_send_wait_ms = 5000;
 inline constexpr int inet_recv_wait_ms = 5000;
@@ -26,33 +35,33 @@ int INETCLOSE(Connection* connection);
 // One connect attempt's record. Its holder owns it; destroying it shuts down and closes a socket
 // it still holds and leaves the start count alone. A failed attempt keeps no socket.
 class Connection {
-public:
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection();
+ public:
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
 
-    int error_code() const { return code_; }
-    const std::string& error_text() const { return text_; }
-    std::uint32_t peer_address() const { return address_; }  // network byte order
-    std::uint16_t peer_port() const { return port_; }        // network byte order
-    bool has_socket() const { return socket_ != sock::invalid; }
+  int error_code() const { return code_; }
+  const std::string& error_text() const { return text_; }
+  std::uint32_t peer_address() const { return address_; }  // network byte order
+  std::uint16_t peer_port() const { return port_; }        // network byte order
+  bool has_socket() const { return socket_ != sock::invalid; }
 
-private:
-    friend Socket INETCONNECTIP(std::string_view, long long);
-    friend int INETSEND(Connection*, std::string_view);
-    friend int INETRECV(Connection*, std::string&);
-    friend int INETCLOSE(Connection*);
+ private:
+  friend Socket INETCONNECTIP(std::string_view, long long);
+  friend int INETSEND(Connection*, std::string_view);
+  friend int INETRECV(Connection*, std::string&);
+  friend int INETCLOSE(Connection*);
 
-    void set_error(int code, std::string text);
-    void set_platform_error(int error);
-    int release();
+  void set_error(int code, std::string text);
+  void set_platform_error(int error);
+  int release();
 
-    sock::handle socket_ = sock::invalid;
-    std::uint32_t address_ = 0;
-    std::uint16_t port_ = 0;
-    int code_ = 0;
-    std::string text_;
+  sock::handle socket_ = sock::invalid;
+  std::uint32_t address_ = 0;
+  std::uint16_t port_ = 0;
+  int code_ = 0;
+  std::string text_;
 };
 
 int INETERRORCODE(const Connection& connection);

@@ -1,0 +1,3 @@
+#include "app/relay_test.h"
+
+void BeforeRelayCommandSent(long long) {}
