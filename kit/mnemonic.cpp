@@ -43,6 +43,12 @@ struct PendingMnemonic {
 };
 std::vector<PendingMnemonic> pending;
 
+// The letter of the key-down just let through when it was a mnemonic's: its character, which
+// TranslateMessage queues ahead of any further input, is never typed nor left to the dialog
+// manager (which would press the button at once), even when the press was dropped while the
+// character waited (a focus change or deactivation handled in between). Any key message clears it.
+WPARAM owedCharacter = 0;
+
 std::vector<PendingMnemonic>::iterator PendingFor(WPARAM vk) {
   return std::find_if(pending.begin(), pending.end(), [vk](const PendingMnemonic& p) { return p.vk == vk; });
 }
@@ -77,23 +83,37 @@ void Filter(MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      owedCharacter = 0;
       if (msg.wParam < 'A' || msg.wParam > 'Z') return;
       PendingMnemonic press = MnemonicPress(msg);
       auto held = PendingFor(msg.wParam);
       if (held != pending.end()) {
         // A repeat while the same button is still the target; otherwise the old press is stale.
         if (press.vk && held->root == press.root && held->button == press.button &&
-            (held->alt || held->focus == press.focus))
+            (held->alt || held->focus == press.focus)) {
+          owedCharacter = msg.wParam;
           return;
+        }
         pending.erase(held);
       }
-      if (press.vk) pending.push_back(press);
+      if (!press.vk) return;
+      owedCharacter = msg.wParam;
+      // A repeat with no press of its own here: the letter went down elsewhere (in a field, in
+      // another program) and presses nothing.
+      const bool repeat = (msg.lParam & (LPARAM{1} << 30)) != 0;
+      if (!repeat) pending.push_back(press);
       return;
     }
     case WM_CHAR:
     case WM_SYSCHAR: {
-      auto held = PendingFor(static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(msg.wParam))));
-      if (held == pending.end()) return;
+      const auto vk = static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(msg.wParam)));
+      const bool owed = owedCharacter == vk;
+      owedCharacter = 0;
+      auto held = PendingFor(vk);
+      if (held == pending.end()) {
+        if (owed) Replace(msg, nullptr, WM_NULL);
+        return;
+      }
       if (held->alt && !held->focused) {
         held->focused = true;
         held->focus = held->button;
@@ -105,6 +125,7 @@ void Filter(MSG& msg) {
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
+      owedCharacter = 0;
       auto held = PendingFor(msg.wParam);
       if (held == pending.end()) return;
       HWND button = held->button;

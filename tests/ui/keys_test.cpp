@@ -119,6 +119,29 @@ TEST(Keys, ALetterHeldOnAButtonPressesNothingOnceTheFocusHasLeftIt) {
   }
 }
 
+// A letter held in the command field repeats there; taken on to "&Fechar" with the mouse (pressed
+// and let go beside it, which is no click), its repeats there are no press of "&Testar".
+TEST(Keys, ALetterHeldSinceAFieldPressesNothingOnAButtonItRepeatsOn) {
+  Console c = ui::Start();
+  ASSERT_TRUE(c.main);
+  ui::ReplaceCommand(c, "");
+  drv::key_down('T');
+  ASSERT_TRUE(drv::wait_until([&] { return drv::text(c.control(ui::kComando)).substr(0, 2) == "tt"; }))
+      << "the held letter did not repeat";
+  HWND fechar = c.control(ui::kFechar);
+  drv::mouse_down(drv::center(fechar));
+  ASSERT_TRUE(drv::wait_focus(fechar));
+  RECT r = drv::window_rect(fechar);
+  drv::mouse_move({r.right + 40, r.bottom + 40});
+  drv::mouse_up({r.right + 40, r.bottom + 40});
+  Sleep(1000);  // repeats on the button
+  drv::settle(c.main);
+  drv::key_up('T');
+  ExpectNoMessage(c);
+  EXPECT_TRUE(drv::wait_focus(fechar));
+  EXPECT_TRUE(c.process.running());
+}
+
 // T down, D down, T up, D up on the focused "&Testar": the test runs, then the disconnect.
 TEST(Keys, TwoOverlappingLettersOnAFocusedButtonPressEachButtonOnce) {
   FakeController fake;
