@@ -9,6 +9,7 @@
 #include "kit/keyboard.h"
 #include "kit/logic/call_chain.h"
 #include "kit/logic/dialog_template.h"
+#include "kit/text_extent.h"
 
 namespace {
 
@@ -104,15 +105,18 @@ void HDialog::Activate(bool modeless) {
   kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title, {}};
   const kit::BaseUnits units = DialogBaseUnits();
   places_.clear();
-  for (const auto& c : controls_) {
-    c->Prepare();
-    kit::DialogItem item{c->windowClass(), c->caption(), c->style(),
-                         c->exStyle(),     c->x(),       c->y(),
-                         c->width(),       c->height(),  static_cast<std::uint32_t>(c->id()),
-                         c->exactSize_};
-    places_.push_back(kit::PlaceItem(item, units));
-    // The template takes the leading run that it places exactly; Init makes the rest, in order.
-    if (spec.items.size() + 1 == places_.size() && places_.back().lands) spec.items.push_back(std::move(item));
+  {
+    kit::MeasuringScope measuring;  // one screen context for every label that sizes itself
+    for (const auto& c : controls_) {
+      c->Prepare();
+      kit::DialogItem item{c->windowClass(), c->caption(), c->style(),
+                           c->exStyle(),     c->x(),       c->y(),
+                           c->width(),       c->height(),  static_cast<std::uint32_t>(c->id()),
+                           c->exactSize_};
+      places_.push_back(kit::PlaceItem(item, units));
+      // The template takes the leading run that it places exactly; Init makes the rest, in order.
+      if (spec.items.size() + 1 == places_.size() && places_.back().lands) spec.items.push_back(std::move(item));
+    }
   }
   inTemplate_ = spec.items.size();
   std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, units);
@@ -214,7 +218,10 @@ void HDialog::Init(HWND hwnd) {
     HControl& c = *controls_[i];
     c.hwnd_ = i < inTemplate_ ? GetDlgItem(hwnd, c.id()) : CreateControl(c, places_[i]);
   }
-  for (const auto& c : controls_) c->Bind();
+  {
+    kit::MeasuringScope measuring;  // one screen context for every field that measures its font
+    for (const auto& c : controls_) c->Bind();
+  }
   // Mnemonic underlines and focus rectangles from the start, not only after Alt or Tab.
   SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   // A modeless template is not visible; a modal one is shown by the platform's loop.
