@@ -3,7 +3,7 @@
 // without the window kit) and against the reference dialog (reference_dialog.cpp), all under the
 // same Wine, and prints the timing rows of the benchmark's table.
 //
-//   bench_driver.exe REPETITIONS
+//   bench_driver.exe REPETITIONS   (the start-up rows take kStartUpFactor times as many)
 //   bench_driver.exe REPETITIONS EMULATED_BUILD   (the folder of the x86 build: its bin and bench)
 //
 // With EMULATED_BUILD it measures that build's console, plain console and reference dialog, which
@@ -54,6 +54,10 @@
 namespace {
 
 constexpr int kWarmUp = 3;
+// A start is a new process, whose time varies by tens of milliseconds from one to the next: the
+// start-up rows of the x64 build take this many times the repetitions, so that their median
+// difference resolves a few milliseconds. The emulated starts take seconds each and keep the count.
+constexpr int kStartUpFactor = 5;
 // The series of the pass with Wine's theme switched off.
 const std::string kThemeOff = "theme off ";
 // The bound of one wait; a process start under the emulator takes seconds, so there it is longer.
@@ -502,7 +506,8 @@ void Report(const Series& s, int reps) {
     for (double v : values) std::fprintf(stderr, " %.3f", v);
     std::fprintf(stderr, "\n");
   }
-  std::string title = "timings, " + std::to_string(reps) + " repetitions each";
+  std::string title =
+      "timings, " + std::to_string(reps) + " repetitions each (start-up " + std::to_string(kStartUpFactor * reps) + ")";
   std::printf("%-62s %9s %9s %9s\n", title.c_str(), "median", "min", "max");
   ReportTest(s, "", "");
   auto ratio = [&](const char* a) {
@@ -590,7 +595,7 @@ int main(int argc, char** argv) {
   Series s;
   try {
     SetTheme(true);
-    MeasureStart(s, reps, paths);
+    MeasureStart(s, kStartUpFactor * reps, paths);
     MeasureTestAndConnect(s, reps, paths, "");
     SetTheme(false);
     MeasureTestAndConnect(s, reps, paths, kThemeOff);

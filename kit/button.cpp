@@ -30,8 +30,8 @@ HButtonEX* HButtonEX::New(Settings settings) {
 }
 
 HButtonEX::HButtonEX(Settings s)
-    : HControl({s.parent, s.id, "BUTTON", s.style | BS_PUSHBUTTON | BS_NOTIFY, 0, s.x, s.y, s.width, s.height,
-                s.caption, s.font, std::move(s.tooltip), std::move(s.init)}),
+    : HControl({s.parent, s.id, "BUTTON", (s.style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW | BS_NOTIFY, 0, s.x, s.y,
+                s.width, s.height, s.caption, s.font, std::move(s.tooltip), std::move(s.init)}),
       click_(std::move(s.click)),
       mnemonic_(MnemonicOf(caption())) {
   kit::AddMnemonicButton(this);
@@ -39,13 +39,7 @@ HButtonEX::HButtonEX(Settings s)
 
 HButtonEX::~HButtonEX() { kit::RemoveMnemonicButton(this); }
 
-void HButtonEX::Setup() {
-  HWND hwnd = handle();
-  platformProc_ = kit::Subclass<&HButtonEX::Handle>(hwnd, this);
-  LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
-  SetWindowLongPtrA(hwnd, GWL_STYLE, (style & ~LONG_PTR(BS_TYPEMASK)) | BS_OWNERDRAW);
-  InvalidateRect(hwnd, nullptr, TRUE);
-}
+void HButtonEX::Setup() { platformProc_ = kit::Subclass<&HButtonEX::Handle>(handle(), this); }
 
 void HButtonEX::Press() {
   kit::ProcLevel level("HButtonEX::Press", "kit", __LINE__);

@@ -4,7 +4,7 @@
 
 #include "kit/control.h"
 
-// A push button (BUTTON with BS_NOTIFY) that becomes owner-drawn once bound and paints itself:
+// A push button (BUTTON with BS_NOTIFY), made owner-drawn, that paints itself:
 // the themed push-button face when UxTheme is active, else the classic one; the caption centred
 // with its mnemonic underlined; a focus rectangle while focused.
 //

@@ -49,13 +49,12 @@ void HControl::SetGeometry(int x, int y, int width, int height) {
   y_ = y;
   width_ = width;
   height_ = height;
+  exactSize_ = true;
 }
 
-void HControl::Bind(HWND dialog) {
-  hwnd_ = GetDlgItem(dialog, id_);
+void HControl::Bind() {
   if (!tooltip_.empty() && Tooltips()) Tooltips()(*this);
   if (HFONT f = EffectiveFont()) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
-  SetWindowPos(hwnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (init_) init_(*this);
   Setup();
 }

@@ -12,16 +12,27 @@ class HFont;
 //
 // Life: a derived control's New builds the object and hands it to Attach, after which its dialog
 // owns it (aControls, in creation order) until the dialog object goes. Controls are created before
-// the dialog's Activate: the dialog writes one template item per control (class, text, style, id,
-// geometry) and the platform creates every control window at once. The control borrows its HWND.
+// the dialog's Activate, which makes every control window before binding any. The control borrows
+// its HWND.
 //
-// At WM_INITDIALOG the dialog binds each control in creation order: HWND by id, the tooltip hook
-// (kit::SetTooltipHook) when the control has a tooltip text, its font (own, else the dialog's),
-// a move to its exact pixel position (the size stays what the template gave), its init action,
-// and last Setup().
+// Geometry: the window stands at its exact pixel position; its size is the one given, through
+// whole dialog units (so it may come out smaller), or exactly the one a derived control set with
+// SetGeometry. The dialog writes a template item (class, text, style, id, geometry) for each of
+// the leading controls whose pixels the template's units reach exactly (kit::PlaceItem); from the
+// first that no unit value places, it creates each control itself at WM_INITDIALOG, at its pixels,
+// so that the creation order, which is the tab order, stays. A template the platform refuses
+// leaves the dialog without a window; a control it refuses to create stays without one (null
+// handle). Nothing is reported.
 //
-// Hooks for derived controls, called on the dialog's thread from its dialog procedure; whatever
-// they throw goes to the fault hook (kit/fault.h):
+// At WM_INITDIALOG, once every control window is there, the dialog binds each control in creation
+// order: the tooltip hook (kit::SetTooltipHook) when the control has a tooltip text, its font (own,
+// else the dialog's), its init action, and last Setup().
+//
+// Hooks for derived controls:
+// - Prepare(): at each Activate, before any window is made; a control that sizes itself to its
+//   content sets its geometry here. Called from Activate, which passes on what it throws.
+// The others are called on the dialog's thread from its dialog procedure; whatever they throw goes
+// to the fault hook (kit/fault.h):
 // - Setup(): once, as the last step of binding.
 // - OnCommand(code): a WM_COMMAND notification carrying this control's id. True when handled.
 // - OnDrawItem(item): WM_DRAWITEM for this control. True when drawn.
@@ -84,8 +95,10 @@ class HControl {
     return c;
   }
 
+  // Exact pixels, the size included (not through dialog units) from now on.
   void SetGeometry(int x, int y, int width, int height);
 
+  virtual void Prepare() {}
   virtual void Setup() {}
   virtual bool OnCommand(WORD /*code*/) { return false; }
   virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
@@ -94,7 +107,7 @@ class HControl {
  private:
   friend class HDialog;
   static void AttachControl(std::unique_ptr<HControl> control);
-  void Bind(HWND dialog);
+  void Bind();
 
   HDialog& parent_;
   int id_;
@@ -103,6 +116,7 @@ class HControl {
   DWORD style_;
   DWORD exStyle_;
   int x_, y_, width_, height_;
+  bool exactSize_ = false;
   std::string caption_;
   HFont* font_;
   std::string tooltip_;

@@ -9,6 +9,7 @@
 #include "kit/keyboard.h"
 #include "kit/logic/call_chain.h"
 #include "kit/logic/dialog_template.h"
+#include "kit/text_extent.h"
 
 namespace {
 
@@ -102,10 +103,23 @@ void HDialog::Activate(bool modeless) {
   // into the client area.
   if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
   kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title, {}};
-  for (const auto& c : controls_)
-    spec.items.push_back({c->windowClass(), c->caption(), c->style(), c->exStyle(), c->x(), c->y(), c->width(),
-                          c->height(), static_cast<std::uint32_t>(c->id())});
-  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, DialogBaseUnits());
+  const kit::BaseUnits units = DialogBaseUnits();
+  places_.clear();
+  {
+    kit::MeasuringScope measuring;  // one screen context for every label that sizes itself
+    for (const auto& c : controls_) {
+      c->Prepare();
+      kit::DialogItem item{c->windowClass(), c->caption(), c->style(),
+                           c->exStyle(),     c->x(),       c->y(),
+                           c->width(),       c->height(),  static_cast<std::uint32_t>(c->id()),
+                           c->exactSize_};
+      places_.push_back(kit::PlaceItem(item, units));
+      // The template takes the leading run that it places exactly; Init makes the rest, in order.
+      if (spec.items.size() + 1 == places_.size() && places_.back().lands) spec.items.push_back(std::move(item));
+    }
+  }
+  inTemplate_ = spec.items.size();
+  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, units);
   auto* tmpl = reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
   auto param = reinterpret_cast<LPARAM>(this);
 
@@ -198,12 +212,33 @@ void HDialog::Init(HWND hwnd) {
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));
   if (settings_.font && settings_.font->handle())
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(settings_.font->handle()), FALSE);
-  SetWindowTextA(hwnd, settings_.title.c_str());
-  for (const auto& c : controls_) c->Bind(hwnd);
+  // The template holds the title in code page 1252; another ANSI code page shows it as set here.
+  if (GetACP() != 1252) SetWindowTextA(hwnd, settings_.title.c_str());
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    HControl& c = *controls_[i];
+    c.hwnd_ = i < inTemplate_ ? GetDlgItem(hwnd, c.id()) : CreateControl(c, places_[i]);
+  }
+  {
+    kit::MeasuringScope measuring;  // one screen context for every field that measures its font
+    for (const auto& c : controls_) c->Bind();
+  }
   // Mnemonic underlines and focus rectangles from the start, not only after Alt or Tab.
   SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   // A modeless template is not visible; a modal one is shown by the platform's loop.
   if (modeless_) ShowWindow(hwnd, SW_SHOWDEFAULT);
+}
+
+// As the platform makes a template's item, at the item's pixels: the dialog manager tells its
+// items not to notify the dialog of their creation, and turns a border into a sunken edge.
+HWND HDialog::CreateControl(const HControl& c, const kit::ItemPlacement& place) const {
+  DWORD style = c.style(), exStyle = c.exStyle() | WS_EX_NOPARENTNOTIFY;
+  if (style & WS_BORDER) {
+    style &= ~WS_BORDER;
+    exStyle |= WS_EX_CLIENTEDGE;
+  }
+  return CreateWindowExA(exStyle, c.windowClass(), c.caption().c_str(), style, place.x, place.y, place.width,
+                         place.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id())),
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 bool HDialog::Command(int id, WORD code) {

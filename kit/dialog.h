@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/control.h"
+#include "kit/logic/dialog_template.h"
 #include "kit/win.h"
 
 class HFont;
@@ -82,6 +83,7 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void Init(HWND hwnd);
+  HWND CreateControl(const HControl& control, const kit::ItemPlacement& place) const;
   bool Command(int id, WORD code);
   void Unbind();
   HControl* ControlByHandle(HWND hwnd) const;
@@ -90,6 +92,8 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   Settings settings_;
   kit::GdiOwner<HBRUSH> background_;
   std::vector<std::unique_ptr<HControl>> controls_;
+  std::vector<kit::ItemPlacement> places_;  // of controls_, as the last Activate found them
+  std::size_t inTemplate_ = 0;              // the leading controls_ that the last template holds
   std::map<std::string, HControl*> names_;
   HWND hwnd_ = nullptr;
   bool modeless_ = false;

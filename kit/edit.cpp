@@ -110,7 +110,12 @@ std::unique_ptr<kit::EditModel> HEdit::MakeModel() const {
 void HEdit::Setup() {
   model_ = MakeModel();
   platformProc_ = kit::Subclass<&HEdit::Handle>(handle(), this);
-  Refresh();
+  // Not on screen yet, so nothing to paint. The window was made with the caption, which a template
+  // holds in code page 1252: the text is set only where Refresh would show another, and a field
+  // made with its text already has the model's selection, the start.
+  kit::EditAction action = model_->Refresh(Bound());
+  if (action.text && *action.text == caption() && GetACP() == 1252) action.text.reset();
+  Apply(action, false);
 }
 
 void HEdit::SetText(const kit::FieldValue& value) {

@@ -24,12 +24,19 @@ HStatic::HStatic(Settings s)
   if (background_) brush_.reset(CreateSolidBrush(*background_));
 }
 
-void HStatic::Setup() { SetText(text_); }
+void HStatic::Prepare() { AutoSize(); }
+
+// Sized already, and not on screen yet, so nothing to paint. The window was made with the caption,
+// which a template holds in code page 1252: the text is set where SetText would show another.
+void HStatic::Setup() {
+  if (text_ != caption() || GetACP() != 1252) SetDlgItemTextA(parent().handle(), id(), text_.c_str());
+}
 
 void HStatic::SetText(const std::string& text) {
   text_ = text;
   if (!handle()) return;
   AutoSize();
+  MoveWindow(handle(), x(), y(), width(), height(), TRUE);
   // Set even when equal: the label is repainted with it.
   SetDlgItemTextA(parent().handle(), id(), text_.c_str());
   // On screen now: the caller may block without handling messages (the busy notice does).
@@ -40,7 +47,6 @@ void HStatic::SetText(const std::string& text) {
 void HStatic::AutoSize() {
   SIZE size = kit::TextExtent(text_, EffectiveFont());
   SetGeometry(x(), y(), size.cx + 2, size.cy);
-  MoveWindow(handle(), x(), y(), width(), height(), TRUE);
 }
 
 HBRUSH HStatic::OnCtlColor(UINT message, HDC dc) {

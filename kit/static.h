@@ -4,9 +4,10 @@
 
 #include "kit/control.h"
 
-// A left-aligned text label (STATIC with SS_NOTIFY) that sizes itself to its text: every setting of
-// the text, the first one at binding included, makes it the text's width + 2 by its height in the
-// label's font, left and top kept.
+// A left-aligned text label (STATIC with SS_NOTIFY) that sizes itself to its text: the text it has
+// when its dialog is activated (measured before the window is made, which then comes at that size)
+// and every later setting make it the text's width + 2 by its height in the label's font, left and
+// top kept.
 class HStatic : public HControl {
  public:
   struct Settings {
@@ -25,6 +26,7 @@ class HStatic : public HControl {
   const std::string& GetText() const { return text_; }
 
  protected:
+  void Prepare() override;
   void Setup() override;
   HBRUSH OnCtlColor(UINT message, HDC dc) override;
 

@@ -31,6 +31,25 @@ class Writer {
 
 }  // namespace
 
+ItemPlacement PlaceItem(const DialogItem& item, BaseUnits b) {
+  ItemPlacement p{};
+  p.unitsX = LandingUnitsX(item.x, b).value_or(DialogUnitsX(item.x, b));
+  p.unitsY = LandingUnitsY(item.y, b).value_or(DialogUnitsY(item.y, b));
+  p.unitsWidth = DialogUnitsX(item.width, b);
+  p.unitsHeight = DialogUnitsY(item.height, b);
+  if (item.exactSize) {
+    p.unitsWidth = LandingUnitsX(item.width, b).value_or(p.unitsWidth);
+    p.unitsHeight = LandingUnitsY(item.height, b).value_or(p.unitsHeight);
+  }
+  p.x = item.x;
+  p.y = item.y;
+  p.width = item.exactSize ? item.width : PixelsX(p.unitsWidth, b);
+  p.height = item.exactSize ? item.height : PixelsY(p.unitsHeight, b);
+  p.lands = PixelsX(p.unitsX, b) == p.x && PixelsY(p.unitsY, b) == p.y && PixelsX(p.unitsWidth, b) == p.width &&
+            PixelsY(p.unitsHeight, b) == p.height;
+  return p;
+}
+
 std::vector<std::uint8_t> BuildDialogTemplate(const DialogSpec& spec, BaseUnits b) {
   Writer w;
   w.Word(1);       // dlgVer
@@ -51,10 +70,11 @@ std::vector<std::uint8_t> BuildDialogTemplate(const DialogSpec& spec, BaseUnits 
     w.Dword(0);  // helpID
     w.Dword(item.exStyle);
     w.Dword(item.style);
-    w.Word(static_cast<std::uint16_t>(DialogUnitsX(item.x, b)));
-    w.Word(static_cast<std::uint16_t>(DialogUnitsY(item.y, b)));
-    w.Word(static_cast<std::uint16_t>(DialogUnitsX(item.width, b)));
-    w.Word(static_cast<std::uint16_t>(DialogUnitsY(item.height, b)));
+    const ItemPlacement p = PlaceItem(item, b);
+    w.Word(static_cast<std::uint16_t>(p.unitsX));
+    w.Word(static_cast<std::uint16_t>(p.unitsY));
+    w.Word(static_cast<std::uint16_t>(p.unitsWidth));
+    w.Word(static_cast<std::uint16_t>(p.unitsHeight));
     w.Dword(item.id);
     w.Text(item.windowClass);
     w.Text(item.text);

@@ -6,9 +6,33 @@
 
 #include <stdexcept>
 
+#include "kit/font.h"
+#include "kit/logic/dialog_template.h"
 #include "kit/static.h"
+#include "tests/kit/demo.h"
 
 namespace {
+
+// A control of a class the test names, 100 x 24 pixels.
+struct Plain : HControl {
+  Plain(const char* windowClass, DWORD style, int x, int y)
+      : HControl({.windowClass = windowClass, .style = style, .x = x, .y = y, .width = 100, .height = 24}) {}
+  static Plain* Add(const char* windowClass, DWORD style, int x, int y) {
+    return Attach(std::unique_ptr<Plain>(new Plain(windowClass, style, x, y)));
+  }
+};
+
+kit::BaseUnits Units() {
+  LONG units = GetDialogBaseUnits();
+  return {LOWORD(units), HIWORD(units)};
+}
+
+// A left edge that no unit value of a template reaches with these base units, or 0.
+int UnreachableX(kit::BaseUnits b) {
+  for (int x = 11; x < 40; ++x)
+    if (!kit::LandingUnitsX(x, b)) return x;
+  return 0;
+}
 
 TEST(Dialog, ControlsGoIntoTheDialogCreatedLastWithIdsFromTheirCount) {
   auto first = HDialog::New({});
@@ -139,6 +163,72 @@ TEST(Dialog, ATemplateThePlatformRefusesLeavesTheDialogListedWithoutAWindow) {
   EXPECT_EQ(dialog->handle(), nullptr);
   EXPECT_EQ(HDialog::aDialogs().size(), before + 1);
   dialog->Close();  // nothing to close
+}
+
+TEST(Dialog, FromTheFirstControlTheTemplateCannotPlaceTheRestAreMadeLikeItsItemsAtTheirPixelsInCreationOrder) {
+  const kit::BaseUnits b = Units();
+  const int odd = UnreachableX(b);
+  ASSERT_NE(odd, 0) << "every pixel has a unit value with base units " << b.x << "x" << b.y;
+  ASSERT_TRUE(kit::PlaceItem({"EDIT", "", 0, 0, 90, 10, 100, 24, 0}, b).lands);
+  auto dialog = HDialog::New({.style = WS_POPUP, .width = 250, .height = 120, .title = "kit placement test"});
+  const Plain* controls[] = {Plain::Add("EDIT", WS_BORDER, 90, 10),  // in the template
+                             Plain::Add("EDIT", WS_BORDER, odd, 40), Plain::Add("EDIT", WS_BORDER, 90, 70)};
+  dialog->Activate(true);
+  ASSERT_TRUE(dialog->handle());
+
+  HWND first = controls[0]->handle();
+  ASSERT_TRUE(first);
+  const LONG_PTR style = GetWindowLongPtrA(first, GWL_STYLE), exStyle = GetWindowLongPtrA(first, GWL_EXSTYLE);
+  EXPECT_EQ(style & WS_BORDER, 0) << "a border becomes a sunken edge";
+  EXPECT_EQ(exStyle & (WS_EX_CLIENTEDGE | WS_EX_NOPARENTNOTIFY), WS_EX_CLIENTEDGE | WS_EX_NOPARENTNOTIFY);
+  HWND expected = GetWindow(dialog->handle(), GW_CHILD);
+  for (const Plain* c : controls) {
+    SCOPED_TRACE(c->x());
+    ASSERT_EQ(c->handle(), expected) << "the z-order, which is the tab order, is the creation order";
+    expected = GetWindow(expected, GW_HWNDNEXT);
+    EXPECT_EQ(GetDlgCtrlID(c->handle()), c->id());
+    EXPECT_EQ(GetWindowLongPtrA(c->handle(), GWL_STYLE), style);
+    EXPECT_EQ(GetWindowLongPtrA(c->handle(), GWL_EXSTYLE), exStyle);
+    RECT r = demo::RectInClient(c->handle(), dialog->handle());
+    EXPECT_EQ(r.left, c->x());
+    EXPECT_EQ(r.top, c->y());
+    EXPECT_EQ(demo::Width(r), kit::PixelsX(kit::DialogUnitsX(100, b), b));
+    EXPECT_EQ(demo::Height(r), kit::PixelsY(kit::DialogUnitsY(24, b), b));
+  }
+  dialog->Close();
+}
+
+TEST(Dialog, AControlThePlatformCannotMakeOutsideTheTemplateStaysWithoutAWindow) {
+  const int odd = UnreachableX(Units());
+  ASSERT_NE(odd, 0);
+  auto dialog = HDialog::New({.style = WS_POPUP, .width = 250, .height = 80, .title = "kit placement test"});
+  Plain* field = Plain::Add("EDIT", 0, odd, 10);
+  Plain* none = Plain::Add("NoSuchWindowClass", 0, odd, 40);
+  dialog->Activate(true);
+  ASSERT_TRUE(dialog->handle());
+  EXPECT_TRUE(IsWindow(field->handle()));
+  EXPECT_EQ(none->handle(), nullptr);
+  dialog->Close();
+  EXPECT_EQ(dialog->handle(), nullptr);
+}
+
+TEST(Dialog, ALabelOpensWithTheTextSetBeforeItsWindowSizedToThat) {
+  auto dialog = HDialog::New(
+      {.style = WS_POPUP, .width = 200, .height = 50, .title = "kit label test", .font = HFont::Add("", 0, -13, 400)});
+  HStatic* label = HStatic::New({.x = 10, .y = 10, .width = 100, .height = 22, .text = "IP.:"});
+  label->SetText("Comando:");
+  dialog->Activate(true);
+  ASSERT_TRUE(label->handle());
+  char text[32] = {};
+  GetWindowTextA(label->handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Comando:");
+  SIZE extent = demo::TextExtent("Comando:", -13);
+  RECT r = demo::RectInClient(label->handle(), dialog->handle());
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(demo::Width(r), extent.cx + 2);
+  EXPECT_EQ(demo::Height(r), extent.cy);
+  dialog->Close();
 }
 
 }  // namespace

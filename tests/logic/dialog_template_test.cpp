@@ -85,6 +85,63 @@ TEST(DialogTemplate, ItemsOnDwordBoundariesWithClassNamesAndUtf16Texts) {
   EXPECT_EQ(WordAt(b, 134), 0u);  // padding after the odd item
 }
 
+TEST(DialogTemplate, ItemsAtTheUnitsThatLandOnTheirPixelsOrMarkedForAMove) {
+  struct Case {
+    const char* what;
+    kit::DialogItem item;
+    kit::ItemPlacement placed;
+  };
+  const kit::BaseUnits wine{9, 16};
+  const Case cases[] = {
+      {"field: lands, size through units",
+       {"EDIT", "", 0, 0, 90, 30, 100, 24, 1},
+       {40, 15, 44, 12, 90, 30, 99, 24, true}},
+      {"button: no unit value gives 125",
+       {"BUTTON", "", 0, 0, 125, 150, 100, 28, 2},
+       {55, 75, 44, 14, 125, 150, 99, 28, false}},
+      {"label at 15: moved and sized",
+       {"STATIC", "", 0, 0, 15, 30, 36, 16, 3, true},
+       {6, 15, 16, 8, 15, 30, 36, 16, false}},
+      {"label of exact size that lands",
+       {"STATIC", "", 0, 0, 90, 60, 38, 16, 4, true},
+       {40, 30, 17, 8, 90, 60, 38, 16, true}},
+      {"exact width no unit value gives",
+       {"STATIC", "", 0, 0, 90, 60, 37, 16, 5, true},
+       {40, 30, 16, 8, 90, 60, 37, 16, false}},
+      {"2 pixels: one unit, not the fraction dropped",
+       {"STATIC", "", 0, 0, 2, 2, 10, 10, 6},
+       {1, 1, 4, 5, 2, 2, 9, 10, true}},
+  };
+  kit::DialogSpec spec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ItemPlacement p = kit::PlaceItem(c.item, wine);
+    EXPECT_EQ(p.unitsX, c.placed.unitsX);
+    EXPECT_EQ(p.unitsY, c.placed.unitsY);
+    EXPECT_EQ(p.unitsWidth, c.placed.unitsWidth);
+    EXPECT_EQ(p.unitsHeight, c.placed.unitsHeight);
+    EXPECT_EQ(p.x, c.placed.x);
+    EXPECT_EQ(p.y, c.placed.y);
+    EXPECT_EQ(p.width, c.placed.width);
+    EXPECT_EQ(p.height, c.placed.height);
+    EXPECT_EQ(p.lands, c.placed.lands);
+    spec.items.push_back(c.item);
+  }
+  // The template holds those units. Each item: 24 bytes, its class name, an empty text, no creation data.
+  Bytes b = kit::BuildDialogTemplate(spec, wine);
+  std::size_t at = 32;  // after the header and its empty title
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    at = (at + 3) / 4 * 4;
+    EXPECT_EQ(WordAt(b, at + 12), static_cast<std::uint32_t>(c.placed.unitsX));
+    EXPECT_EQ(WordAt(b, at + 14), static_cast<std::uint32_t>(c.placed.unitsY));
+    EXPECT_EQ(WordAt(b, at + 16), static_cast<std::uint32_t>(c.placed.unitsWidth));
+    EXPECT_EQ(WordAt(b, at + 18), static_cast<std::uint32_t>(c.placed.unitsHeight));
+    at += 24 + 2 * (c.item.windowClass.size() + 1) + 2 + 2;
+  }
+  EXPECT_EQ(at, b.size());
+}
+
 TEST(DialogTemplate, UtfSixteenOfAccentedText) {
   kit::DialogSpec d;
   d.title = "Rel\xE9:";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct Case {
@@ -42,6 +44,52 @@ TEST(DialogUnits, NeverWiderThanAskedAndShortBelowAQuarterOrAnEighthOfTheBaseUni
       ASSERT_LT(px - w, b.x / 4.0 + 0.5) << b.x << " " << px;
       ASSERT_LE(h, px) << b.y << " " << px;
       ASSERT_LT(px - h, b.y / 8.0 + 0.5) << b.y << " " << px;
+    }
+  }
+}
+
+TEST(DialogUnits, TheUnitValueThatLandsOnAPixelWhereThereIsOne) {
+  struct Landing {
+    kit::BaseUnits base;
+    int pixels;
+    std::optional<int> unitsX, unitsY;
+  };
+  const Landing cases[] = {
+      {{9, 16}, 90, 40, 45},                       // the fields' left, and 90 is even
+      {{9, 16}, 15, std::nullopt, std::nullopt},   // 6 units are 14 pixels, 7 are 16; nor is 15 even
+      {{9, 16}, 125, std::nullopt, std::nullopt},  // 55 units are 124 pixels, 56 are 126
+      {{9, 16}, 2, 1, 1},                          // 2.25 rounds down: one more than the fraction dropped
+      {{9, 16}, 5, 2, std::nullopt},               // 4.5 rounds half away from zero
+      {{8, 16}, 93, std::nullopt, std::nullopt},   // odd: neither axis has it
+      {{8, 16}, 230, 115, 115},
+      {{8, 16}, 0, 0, 0},
+      {{8, 16}, -16, -8, -8},
+  };
+  for (const Landing& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.base.x << "x" << c.base.y << " " << c.pixels);
+    EXPECT_EQ(kit::LandingUnitsX(c.pixels, c.base), c.unitsX);
+    EXPECT_EQ(kit::LandingUnitsY(c.pixels, c.base), c.unitsY);
+  }
+}
+
+TEST(DialogUnits, ALandingValueMapsBackExactlyAndNoneMeansNoUnitValueDoes) {
+  for (kit::BaseUnits b :
+       {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
+    for (int px = -50; px <= 600; ++px) {
+      std::optional<int> x = kit::LandingUnitsX(px, b), y = kit::LandingUnitsY(px, b);
+      bool anyX = false, anyY = false;
+      for (int u = -100; u <= 700; ++u) {
+        anyX = anyX || kit::PixelsX(u, b) == px;
+        anyY = anyY || kit::PixelsY(u, b) == px;
+      }
+      ASSERT_EQ(x.has_value(), anyX) << b.x << " " << px;
+      ASSERT_EQ(y.has_value(), anyY) << b.y << " " << px;
+      if (x) {
+        ASSERT_EQ(kit::PixelsX(*x, b), px) << b.x << " " << px;
+      }
+      if (y) {
+        ASSERT_EQ(kit::PixelsY(*y, b), px) << b.y << " " << px;
+      }
     }
   }
 }
