@@ -212,8 +212,7 @@ void HDialog::Init(HWND hwnd) {
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));
   if (settings_.font && settings_.font->handle())
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(settings_.font->handle()), FALSE);
-  // The template holds the title in code page 1252; another ANSI code page shows it as set here.
-  if (GetACP() != 1252) SetWindowTextA(hwnd, settings_.title.c_str());
+  if (!kit::ShowsAsMade(settings_.title, settings_.title)) SetWindowTextA(hwnd, settings_.title.c_str());
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     HControl& c = *controls_[i];
     c.hwnd_ = i < inTemplate_ ? GetDlgItem(hwnd, c.id()) : CreateControl(c, places_[i]);

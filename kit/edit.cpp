@@ -110,11 +110,10 @@ std::unique_ptr<kit::EditModel> HEdit::MakeModel() const {
 void HEdit::Setup() {
   model_ = MakeModel();
   platformProc_ = kit::Subclass<&HEdit::Handle>(handle(), this);
-  // Not on screen yet, so nothing to paint. The window was made with the caption, which a template
-  // holds in code page 1252: the text is set only where Refresh would show another, and a field
-  // made with its text already has the model's selection, the start.
+  // Not on screen yet, so nothing to paint. The text is set only where the window made with the
+  // caption shows another; a field made with its text already has the model's selection, the start.
   kit::EditAction action = model_->Refresh(Bound());
-  if (action.text && *action.text == caption() && GetACP() == 1252) action.text.reset();
+  if (action.text && kit::ShowsAsMade(caption(), *action.text)) action.text.reset();
   Apply(action, false);
 }
 

@@ -26,10 +26,10 @@ HStatic::HStatic(Settings s)
 
 void HStatic::Prepare() { AutoSize(); }
 
-// Sized already, and not on screen yet, so nothing to paint. The window was made with the caption,
-// which a template holds in code page 1252: the text is set where SetText would show another.
+// Sized already, and not on screen yet, so nothing to paint; the text is set only where the window
+// made with the caption shows another.
 void HStatic::Setup() {
-  if (text_ != caption() || GetACP() != 1252) SetDlgItemTextA(parent().handle(), id(), text_.c_str());
+  if (!kit::ShowsAsMade(caption(), text_)) SetDlgItemTextA(parent().handle(), id(), text_.c_str());
 }
 
 void HStatic::SetText(const std::string& text) {
