@@ -10,6 +10,9 @@
 
 namespace {
 
+// The previous-state bit of a key message: set when the key was already down.
+constexpr LPARAM kPreviouslyDown = LPARAM(1) << 30;
+
 char MnemonicOf(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
@@ -84,7 +87,9 @@ LRESULT HButtonEX::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       switch (wparam) {
         case VK_SPACE:
         case VK_RETURN:
-          if (!pushedBy_) {
+          // A repeat (the key was already down) is a key held since before: since a field, a box
+          // it dismissed or a button it pressed. Only a fresh press pushes.
+          if (!pushedBy_ && !(lparam & kPreviouslyDown)) {
             pushedBy_ = wparam;
             Push(true);
           }

@@ -8,7 +8,8 @@
 // the themed push-button face when UxTheme is active, else the classic one; the caption centred
 // with its mnemonic underlined; a focus rectangle while focused.
 //
-// Keys: Space or Enter pushes it on key-down and presses it on key-up, once per press. Right/Down
+// Keys: Space or Enter pushes it on a fresh key-down (not a repeat) and presses it on key-up, once
+// per press; a key held since before the button had the focus presses nothing. Right/Down
 // move the focus on like Tab, Left/Up back like Shift+Tab. Mnemonics (the letter after '&',
 // without regard to case) are the window's, through a thread message hook: while a button of the
 // window has the focus, releasing a letter presses the enabled button with it, the focus staying;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/fake_controller.h"
@@ -153,6 +154,76 @@ TEST(Keys, TwoOverlappingLettersOnAFocusedButtonPressEachButtonOnce) {
   EXPECT_EQ(fake.ReceivedSoFar(1).bytes, "@1r1L@1r2L@1r1S");
   EXPECT_EQ(ui::ResultsOf(c).substr(0, 34), "Enviou comando: @1r1S\r\nRetorno: OK");
   ui::ExpectControls(c, ui::kDisconnected, "after the disconnect");
+}
+
+// Clicks into `field` and presses `key` there, which stays down.
+void HoldIn(const Console& c, int field, WORD key) {
+  drv::Click(c.control(field));
+  ASSERT_TRUE(drv::WaitFocus(c.control(field)));
+  drv::KeyDown(key);
+}
+
+// Clicks `button` and dismisses the box its action shows, `text`, with Enter, which stays down.
+void HoldEnterToDismissTheBoxOf(const Console& c, int button, const std::string& text) {
+  drv::Click(c.control(button));
+  HWND box = drv::WaitMessageBox(c.process.pid());
+  ASSERT_TRUE(box);
+  ASSERT_EQ(drv::MessageText(box), text);
+  ASSERT_TRUE(drv::Activate(box));
+  drv::KeyDown(VK_RETURN);
+  ASSERT_TRUE(drv::WaitGone(box));
+}
+
+// Space or Enter held on the X keyboard past its repeat delay, from before the focus reached a
+// button: its repeats there push nothing, and its release presses nothing. Each row holds the key
+// until the focus is on `lands`; the repeats then go on there for a second.
+TEST(Keys, ASpaceOrEnterHeldSinceBeforeAButtonHadTheFocusPressesNothingThere) {
+  struct Case {
+    const char* what;
+    bool startConnected;
+    WORD key;
+    int lands;
+    std::function<void(const Console&)> hold;  // presses `key` and keeps it down
+    int connections;                           // the controller's, after the row: none new
+  };
+  const std::vector<Case> cases = {
+      {"Space in the command field: its blanks fill it and the full field passes the focus on", false, VK_SPACE,
+       ui::kConectar,
+       [](const Console& c) { HoldIn(c, ui::kComando, VK_SPACE); }, 0},
+      {"Enter that dismisses Conectado", false, VK_RETURN, ui::kTestar,
+       [](const Console& c) { HoldEnterToDismissTheBoxOf(c, ui::kConectar, "Conectado"); }, 1},
+      {"Enter that dismisses the failed send's box", false, VK_RETURN, ui::kTestar,
+       [](const Console& c) {
+         HoldEnterToDismissTheBoxOf(c, ui::kTestar, "Erro ao Enviar Comando, Favor revisar o comando");
+       },
+       0},
+      {"Enter in the relay field while connected: each repeat moves the focus on", true, VK_RETURN,
+       ui::kDesconectar,
+       [](const Console& c) { HoldIn(c, ui::kRele, VK_RETURN); }, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FakeController fake;
+    fake.Clear();
+    Console c = k.startConnected ? ui::StartConnected(fake) : ui::Start();
+    ASSERT_TRUE(c.main);
+    if (!k.startConnected) ui::TypePort(c, FakeController::DevicePort());
+    k.hold(c);
+    ASSERT_TRUE(drv::WaitFocus(c.control(k.lands), 10000)) << drv::Describe(drv::FocusOf(c.main));
+    Sleep(1000);  // the key repeats on the button
+    drv::Settle(c.main);
+    drv::KeyUp(k.key);
+    ExpectNoMessage(c);
+    EXPECT_EQ(drv::FocusOf(c.main), c.control(k.lands));
+    EXPECT_EQ(fake.Connections(), k.connections);
+    if (k.connections) {
+      Sleep(200);
+      FakeController::Received now = fake.ReceivedSoFar(1);
+      EXPECT_EQ(now.state, FakeController::State::kOpen);
+      EXPECT_EQ(now.bytes, "@1r1L@1r2L");
+    }
+    drv::ReleaseAll();
+  }
 }
 
 TEST(RelayCommand, LettersAndRelayNumbersGiveTheseCommands) {
