@@ -95,7 +95,9 @@ void HDialog::Activate(bool modeless) {
   modeless_ = modeless;
   ended_ = false;
   if (modeless) OpenModeless().push_back(shared_from_this());
-  HWND owner = OwnerNow();
+  // A modeless window takes the active window as it is, none included; a modal one falls back on
+  // the innermost modal run, which it must disable so that no second action starts inside the first.
+  HWND owner = modeless ? GetActiveWindow() : OwnerNow();
 
   DWORD style = settings_.style;
   // The platform gives an overlapped window a caption whatever its style says, but Wine sizes the

@@ -42,9 +42,10 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   HDialog(const HDialog&) = delete;
   HDialog& operator=(const HDialog&) = delete;
 
-  // Owned by OwnerNow(). Modal: returns when the dialog has ended (also on WM_QUIT,
-  // which the platform's loop posts again). Modeless: joins aDialogs, then returns once the window
-  // is shown, on top, active and its own area painted (its controls paint on the next messages).
+  // Modal: owned by OwnerNow(); returns when the dialog has ended (also on WM_QUIT, which the
+  // platform's loop posts again). Modeless: owned by the active window (none when no window of
+  // the thread is active); joins aDialogs, then returns once the window is shown, on top, active
+  // and its own area painted (its controls paint on the next messages).
   // A template the platform refuses leaves the dialog without a window; nothing is reported.
   void Activate(bool modeless = false);
 

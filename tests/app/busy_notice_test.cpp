@@ -4,6 +4,7 @@
 
 #include "app/window_styles.h"
 #include "tests/kit/demo.h"
+#include "tests/programs/driver_target.h"
 
 namespace {
 
@@ -94,6 +95,34 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
   EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver)) << "FIM_RUN did not close the notice";
   drv::Settle(d.main);
   EXPECT_TRUE(IsWindow(d.main));
+  PostMessageA(d.main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
+}
+
+// The demo idle behind another program, and its "&Conectar" clicked from outside as automation
+// tools do: no window of the demo is active, so the notice has no owner; the box after it still
+// belongs to the main window, which takes no input while it is up.
+TEST(BusyNotice, OpenedWhileNoWindowOfTheProgramIsActiveItHasNoOwner) {
+  demo::Demo d = demo::Start("--then-msginfo");
+  ASSERT_TRUE(d.main);
+  drv::Process other = drv::Process::Launch("driver_target");
+  HWND front = drv::WaitWindow(other.pid(), driver_target::kTitle);
+  ASSERT_TRUE(front && drv::Activate(front));
+  drv::Settle(d.main);
+  ASSERT_EQ(drv::ActiveOf(d.main), nullptr);
+  HWND conectar = d.control(demo::kConectar);
+  PostMessageA(d.main, WM_COMMAND, MAKEWPARAM(demo::kConectar, BN_CLICKED), reinterpret_cast<LPARAM>(conectar));
+  HWND notice = WaitNotice(d);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(drv::Owner(notice), nullptr);
+  EXPECT_TRUE(IsWindow(notice)) << "read after the block";
+  HWND box = drv::WaitMessageBox(d.process.pid(), kBlockOver);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(drv::MessageText(box), "Conectado");
+  EXPECT_EQ(drv::Owner(box), d.main);
+  EXPECT_FALSE(drv::Enabled(d.main));
+  drv::Dismiss(box);
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::Enabled(d.main); }));
   PostMessageA(d.main, WM_CLOSE, 0, 0);
   EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
