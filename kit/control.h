@@ -17,11 +17,9 @@ class HFont;
 //
 // Geometry: the window stands at its exact pixel position; its size is the one given, through
 // whole dialog units (so it may come out smaller), or exactly the one a derived control set with
-// SetGeometry. The dialog writes a template item (class, text, style, id, geometry) for each of
-// the leading controls whose pixels the template's units reach exactly (kit::PlaceItem); from the
-// first that no unit value places, it creates each control itself at WM_INITDIALOG, at its pixels,
-// so that the creation order, which is the tab order, stays. A template the platform refuses
-// leaves the dialog without a window; a control it refuses to create stays without one (null
+// SetGeometry. The dialog's template holds no control: the dialog creates each one itself at
+// WM_INITDIALOG, in creation order, which is the tab order. A control the platform refuses to
+// create ends the dialog's window before it shows, and every control is without one again (null
 // handle). Nothing is reported.
 //
 // At WM_INITDIALOG, once every control window is there, the dialog binds each control in creation

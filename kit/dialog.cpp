@@ -94,6 +94,7 @@ void HDialog::Activate(bool modeless) {
   kit::ProcLevel level("HDialog::Activate", "kit", __LINE__);
   modeless_ = modeless;
   ended_ = false;
+  unmade_ = false;
   if (modeless) OpenModeless().push_back(shared_from_this());
   // A modeless window takes the active window as it is, none included; a modal one falls back on
   // the innermost modal run, which it must disable so that no second action starts inside the first.
@@ -104,24 +105,19 @@ void HDialog::Activate(bool modeless) {
   // window from the template's style: without the caption bit the frame and title bar would eat
   // into the client area.
   if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION;
-  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title, {}};
-  const kit::BaseUnits units = DialogBaseUnits();
-  places_.clear();
+  // Made hidden and shown by Init once every control is there: a window that cannot have all its
+  // controls is never seen (the platform would show a visible template's window after its
+  // initialisation, even one ended in it).
+  style &= ~WS_VISIBLE;
+  // The template holds the window alone; Init makes every control at its pixels, whatever the
+  // base units, so the same code runs on every machine.
+  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title};
+  units_ = DialogBaseUnits();
   {
     kit::MeasuringScope measuring;  // one screen context for every label that sizes itself
-    for (const auto& c : controls_) {
-      c->Prepare();
-      kit::DialogItem item{c->windowClass(), c->caption(), c->style(),
-                           c->exStyle(),     c->x(),       c->y(),
-                           c->width(),       c->height(),  static_cast<std::uint32_t>(c->id()),
-                           c->exactSize_};
-      places_.push_back(kit::PlaceItem(item, units));
-      // The template takes the leading run that it places exactly; Init makes the rest, in order.
-      if (spec.items.size() + 1 == places_.size() && places_.back().lands) spec.items.push_back(std::move(item));
-    }
+    for (const auto& c : controls_) c->Prepare();
   }
-  inTemplate_ = spec.items.size();
-  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, units);
+  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, units_);
   auto* tmpl = reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
   auto param = reinterpret_cast<LPARAM>(this);
 
@@ -135,7 +131,7 @@ void HDialog::Activate(bool modeless) {
     return;
   }
   HWND hwnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tmpl, owner, &HDialog::Proc, param);
-  if (!hwnd) return;
+  if (!hwnd || !hwnd_) return;  // refused, or a control could not be made
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
   kit::FlushPainting();
@@ -169,7 +165,7 @@ INT_PTR CALLBACK HDialog::Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 INT_PTR HDialog::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_INITDIALOG: Init(hwnd); return TRUE;
+    case WM_INITDIALOG: return Init(hwnd);
     case WM_CLOSE: Close(); return TRUE;
     case WM_NEXTDLGCTL:
       // Every relative move is keyboard navigation: the dialog manager's Tab and the kit's own moves.
@@ -206,7 +202,7 @@ void HDialog::NavigateFocus(HWND from, bool forward) {
   SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
-void HDialog::Init(HWND hwnd) {
+bool HDialog::Init(HWND hwnd) {
   hwnd_ = hwnd;
   keyboardNavigated_ = false;
   SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
@@ -215,9 +211,20 @@ void HDialog::Init(HWND hwnd) {
   if (settings_.font && settings_.font->handle())
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(settings_.font->handle()), FALSE);
   if (!kit::ShowsAsMade(settings_.title, settings_.title)) SetWindowTextA(hwnd, settings_.title.c_str());
-  for (std::size_t i = 0; i < controls_.size(); ++i) {
-    HControl& c = *controls_[i];
-    c.hwnd_ = i < inTemplate_ ? GetDlgItem(hwnd, c.id()) : CreateControl(c, places_[i]);
+  // In creation order, which makes the z-order and so the tab order.
+  for (const auto& c : controls_) {
+    c->hwnd_ = CreateControl(*c);
+    if (c->hwnd_) continue;
+    // A window without one of its controls is not run: it ends as a refused template does, before
+    // it is shown, and the dialog stays as such a template leaves it.
+    unmade_ = true;
+    if (modeless_) {
+      DestroyWindow(hwnd);
+    } else {
+      ended_ = true;
+      EndDialog(hwnd, -1);
+    }
+    return false;
   }
   {
     kit::MeasuringScope measuring;  // one screen context for every field that measures its font
@@ -225,21 +232,39 @@ void HDialog::Init(HWND hwnd) {
   }
   // Mnemonic underlines and focus rectangles from the start, not only after Alt or Tab.
   SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
-  // A modeless template is not visible; a modal one is shown by the platform's loop.
-  if (modeless_) ShowWindow(hwnd, SW_SHOWDEFAULT);
+  // The first control that takes the focus gets it here, not through the dialog manager's own
+  // search. The window is not shown yet, so the controls' own visible bit counts.
+  bool focused = false;
+  for (const auto& c : controls_) {
+    HWND h = c->handle();
+    LONG_PTR cs = GetWindowLongPtrA(h, GWL_STYLE);
+    if ((cs & WS_TABSTOP) && (cs & WS_VISIBLE) && IsWindowEnabled(h)) {
+      SetFocus(h);
+      focused = true;
+      break;
+    }
+  }
+  if (modeless_)
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+  else if (settings_.style & WS_VISIBLE)
+    ShowWindow(hwnd, SW_SHOWNORMAL);  // where the platform shows a visible template's window
+  // None to focus (the busy notice): the platform's default.
+  return !focused;
 }
 
-// As the platform makes a template's item, at the item's pixels: the dialog manager tells its
-// items not to notify the dialog of their creation, and turns a border into a sunken edge.
-HWND HDialog::CreateControl(const HControl& c, const kit::ItemPlacement& place) const {
+// As the platform makes a template's item: at its pixels, the size through whole dialog units
+// unless the control set it exactly; the dialog manager tells its items not to notify the dialog
+// of their creation, and turns a border into a sunken edge.
+HWND HDialog::CreateControl(const HControl& c) const {
   DWORD style = c.style(), exStyle = c.exStyle() | WS_EX_NOPARENTNOTIFY;
   if (style & WS_BORDER) {
     style &= ~WS_BORDER;
     exStyle |= WS_EX_CLIENTEDGE;
   }
-  return CreateWindowExA(exStyle, c.windowClass(), c.caption().c_str(), style, place.x, place.y, place.width,
-                         place.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id())),
-                         GetModuleHandleA(nullptr), nullptr);
+  const int width = c.exactSize_ ? c.width() : kit::ThroughUnitsX(c.width(), units_);
+  const int height = c.exactSize_ ? c.height() : kit::ThroughUnitsY(c.height(), units_);
+  return CreateWindowExA(exStyle, c.windowClass(), c.caption().c_str(), style, c.x(), c.y(), width, height, hwnd_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id())), GetModuleHandleA(nullptr), nullptr);
 }
 
 bool HDialog::Command(int id, WORD code) {
@@ -264,6 +289,7 @@ void HDialog::Unbind() {
   for (const auto& c : controls_) c->hwnd_ = nullptr;
   SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
   hwnd_ = nullptr;
+  if (unmade_) return;  // listed without a window, as after a refused template
   auto& open = OpenModeless();
   open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& d) { return d.get() == this; }), open.end());
 }

@@ -46,7 +46,9 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   // platform's loop posts again). Modeless: owned by the active window (none when no window of
   // the thread is active); joins aDialogs, then returns once the window is shown, on top, active
   // and its own area painted (its controls paint on the next messages).
-  // A template the platform refuses leaves the dialog without a window; nothing is reported.
+  // A template the platform refuses, or a control it cannot make, leaves the dialog without a
+  // window (a modeless one still in aDialogs) and Activate returns at once; nothing is reported.
+  // The focus starts on the first enabled tab stop in creation order.
   void Activate(bool modeless = false);
 
   // The close operation: nothing once the window is gone (or a modal one has been ended); else
@@ -83,8 +85,8 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   static HDialog& DefaultParentOrThrow();
   static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  void Init(HWND hwnd);
-  HWND CreateControl(const HControl& control, const kit::ItemPlacement& place) const;
+  bool Init(HWND hwnd);
+  HWND CreateControl(const HControl& control) const;
   bool Command(int id, WORD code);
   void Unbind();
   HControl* ControlByHandle(HWND hwnd) const;
@@ -93,11 +95,11 @@ class HDialog : public std::enable_shared_from_this<HDialog> {
   Settings settings_;
   kit::GdiOwner<HBRUSH> background_;
   std::vector<std::unique_ptr<HControl>> controls_;
-  std::vector<kit::ItemPlacement> places_;  // of controls_, as the last Activate found them
-  std::size_t inTemplate_ = 0;              // the leading controls_ that the last template holds
+  kit::BaseUnits units_{};  // as the last Activate found them
   std::map<std::string, HControl*> names_;
   HWND hwnd_ = nullptr;
   bool modeless_ = false;
   bool ended_ = false;
+  bool unmade_ = false;  // a control of the last Activate could not be made
   bool keyboardNavigated_ = false;
 };

@@ -143,6 +143,26 @@ run_stage() {
     fi
     NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: run_gtest "$build.$name" "Z:$exe" "$wine"
   done
+  # The geometry scenarios again at other dialog base units than Wine's default 9x16: the prefix's
+  # resolution changes them (the pixels expected are computed from the units the run finds).
+  local pass dpi units
+  for pass in "${dpi_passes[@]}"; do
+    dpi=${pass%%:*}
+    units=${pass#*:}
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    "$WINESERVER" -k 2>/dev/null
+    "$WINESERVER" -w
+    for name in "${!dpi_filters[@]}"; do
+      exe=$root/build/windows-x64/bin/$name.exe
+      wine=$WINE
+      if [ "$build" = windows-x86 ] && [ "$name" != ui_tests ]; then
+        exe=$bin/$name.exe
+        wine=$WINE32
+      fi
+      GTEST_FILTER=${dpi_filters[$name]} RELAY_BASE_UNITS=$units NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: \
+        run_gtest "$build.$name-${dpi}dpi" "Z:$exe" "$wine"
+    done
+  done
   stop_wine
   stop_display
   # Screenshots as PNG; the x86 ones beside the x64 ones as windows-x86-NAME.png.
@@ -156,6 +176,16 @@ run_stage() {
   [ "$build" = windows-x86 ] && rmdir "$shots" 2>/dev/null
   echo "== $build stage: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 }
+
+# Resolutions of the geometry passes (dots per inch:the base units Wine gives there) and what
+# each test program runs in them: the main window, the fault report window and the busy notice
+# as they open, and the kit's own placement.
+dpi_passes=(88:8x14 120:11x25)
+declare -A dpi_filters=(
+  [ui_tests]='MainWindow.OpensWith*:MainWindow.LabelsStand*:MainWindow.Geometry*:FaultReport.AnArgumentFault*'
+  [app_tests]='BusyNotice.OpensCentred*'
+  [kit_tests]='Dialog.EveryControl*:Closing.ClientArea*:Closing.Label*'
+)
 
 stage_pids=()
 if ls "$root"/build/windows-x64/bin/*_tests.exe >/dev/null 2>&1; then
@@ -179,8 +209,12 @@ if ls "$root"/build/windows-x64/bin/*_tests.exe >/dev/null 2>&1; then
   for pid in "${stage_pids[@]}"; do wait "$pid"; done
   echo
   for build in "${stage_programs[@]}"; do
-    for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
-      name=$build.$(basename "$exe" .exe)
+    names=()
+    for exe in "$root/build/windows-x64/bin"/*_tests.exe; do names+=("$build.$(basename "$exe" .exe)"); done
+    for pass in "${dpi_passes[@]}"; do
+      for name in "${!dpi_filters[@]}"; do names+=("$build.$name-${pass%%:*}dpi"); done
+    done
+    for name in "${names[@]}"; do
       count_gtest "$name" "$(cat "$results/$name.rc" 2>/dev/null || echo 1)" "$results/$name.xml"
     done
   done

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 
 namespace kit {
 
@@ -21,16 +20,9 @@ constexpr int MulDivRounded(int value, int mul, int div) {
 constexpr int PixelsX(int units, BaseUnits b) { return MulDivRounded(units, b.x, 4); }
 constexpr int PixelsY(int units, BaseUnits b) { return MulDivRounded(units, b.y, 8); }
 
-// The whole unit value that the platform maps back onto exactly `pixels`, if there is one. Not
-// every pixel has one: with base units of 9 pixels a unit is 2.25 pixels, so 90 pixels are 40
-// units, but 6 units come out 14 pixels and 7 come out 16, and nothing gives 15.
-constexpr std::optional<int> LandingUnits(int pixels, int base, int perBase) {
-  const int truncated = static_cast<int>(static_cast<long long>(pixels) * perBase / base);
-  for (int units : {truncated - 1, truncated, truncated + 1})
-    if (MulDivRounded(units, base, perBase) == pixels) return units;
-  return std::nullopt;
-}
-constexpr std::optional<int> LandingUnitsX(int pixels, BaseUnits b) { return LandingUnits(pixels, b.x, 4); }
-constexpr std::optional<int> LandingUnitsY(int pixels, BaseUnits b) { return LandingUnits(pixels, b.y, 8); }
+// A length as a template's whole units leave it: what a window or a control of that length in
+// a template would measure.
+constexpr int ThroughUnitsX(int pixels, BaseUnits b) { return PixelsX(DialogUnitsX(pixels, b), b); }
+constexpr int ThroughUnitsY(int pixels, BaseUnits b) { return PixelsY(DialogUnitsY(pixels, b), b); }
 
 }  // namespace kit

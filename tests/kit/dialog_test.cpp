@@ -27,13 +27,6 @@ kit::BaseUnits Units() {
   return {LOWORD(units), HIWORD(units)};
 }
 
-// A left edge that no unit value of a template reaches with these base units, or 0.
-int UnreachableX(kit::BaseUnits b) {
-  for (int x = 11; x < 40; ++x)
-    if (!kit::LandingUnitsX(x, b)) return x;
-  return 0;
-}
-
 TEST(Dialog, ControlsGoIntoTheDialogCreatedLastWithIdsFromTheirCount) {
   auto first = HDialog::New({});
   auto second = HDialog::New({});
@@ -151,28 +144,13 @@ TEST(Dialog, WhatEachRequestDoesToAModelessDialog) {
   }
 }
 
-TEST(Dialog, ATemplateThePlatformRefusesLeavesTheDialogListedWithoutAWindow) {
-  std::size_t before = HDialog::aDialogs().size();
-  auto dialog = HDialog::New({.style = WS_POPUP, .width = 50, .height = 20});
-  struct Odd : HControl {
-    Odd() : HControl({.windowClass = "NoSuchWindowClass", .width = 10, .height = 10}) {}
-    static void Add() { Attach(std::unique_ptr<Odd>(new Odd)); }
-  };
-  Odd::Add();
-  dialog->Activate(true);
-  EXPECT_EQ(dialog->handle(), nullptr);
-  EXPECT_EQ(HDialog::aDialogs().size(), before + 1);
-  dialog->Close();  // nothing to close
-}
-
-TEST(Dialog, FromTheFirstControlTheTemplateCannotPlaceTheRestAreMadeLikeItsItemsAtTheirPixelsInCreationOrder) {
+// Every control at its pixels, also where no whole dialog unit lands (15 is between two unit
+// values at 9 pixels a unit), its size through whole units, in creation order.
+TEST(Dialog, EveryControlIsMadeAtItsPixelsInCreationOrderWhateverTheBaseUnits) {
   const kit::BaseUnits b = Units();
-  const int odd = UnreachableX(b);
-  ASSERT_NE(odd, 0) << "every pixel has a unit value with base units " << b.x << "x" << b.y;
-  ASSERT_TRUE(kit::PlaceItem({"EDIT", "", 0, 0, 90, 10, 100, 24, 0}, b).lands);
   auto dialog = HDialog::New({.style = WS_POPUP, .width = 250, .height = 120, .title = "kit placement test"});
-  const Plain* controls[] = {Plain::Add("EDIT", WS_BORDER, 90, 10),  // in the template
-                             Plain::Add("EDIT", WS_BORDER, odd, 40), Plain::Add("EDIT", WS_BORDER, 90, 70)};
+  const Plain* controls[] = {Plain::Add("EDIT", WS_BORDER, 90, 10), Plain::Add("EDIT", WS_BORDER, 15, 43),
+                             Plain::Add("EDIT", WS_BORDER, 125, 70)};
   dialog->Activate(true);
   ASSERT_TRUE(dialog->handle());
 
@@ -192,24 +170,63 @@ TEST(Dialog, FromTheFirstControlTheTemplateCannotPlaceTheRestAreMadeLikeItsItems
     RECT r = demo::RectInClient(c->handle(), dialog->handle());
     EXPECT_EQ(r.left, c->x());
     EXPECT_EQ(r.top, c->y());
-    EXPECT_EQ(demo::Width(r), kit::PixelsX(kit::DialogUnitsX(100, b), b));
-    EXPECT_EQ(demo::Height(r), kit::PixelsY(kit::DialogUnitsY(24, b), b));
+    EXPECT_EQ(demo::Width(r), kit::ThroughUnitsX(100, b));
+    EXPECT_EQ(demo::Height(r), kit::ThroughUnitsY(24, b));
   }
+  EXPECT_EQ(expected, nullptr) << "a window the dialog did not make";
   dialog->Close();
 }
 
-TEST(Dialog, AControlThePlatformCannotMakeOutsideTheTemplateStaysWithoutAWindow) {
-  const int odd = UnreachableX(Units());
-  ASSERT_NE(odd, 0);
-  auto dialog = HDialog::New({.style = WS_POPUP, .width = 250, .height = 80, .title = "kit placement test"});
-  Plain* field = Plain::Add("EDIT", 0, odd, 10);
-  Plain* none = Plain::Add("NoSuchWindowClass", 0, odd, 40);
-  dialog->Activate(true);
-  ASSERT_TRUE(dialog->handle());
-  EXPECT_TRUE(IsWindow(field->handle()));
-  EXPECT_EQ(none->handle(), nullptr);
-  dialog->Close();
-  EXPECT_EQ(dialog->handle(), nullptr);
+// Top-level windows shown while a dialog opens, seen from this thread's window procedures.
+struct ShownWindows {
+  static inline int shown = 0;
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->message == WM_SHOWWINDOW && call->wParam &&
+        !(GetWindowLongPtrA(call->hwnd, GWL_STYLE) & WS_CHILD))
+      ++shown;
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  ShownWindows() {
+    shown = 0;
+    hook = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~ShownWindows() { UnhookWindowsHookEx(hook); }
+  HHOOK hook;
+};
+
+void CALLBACK EndTheRun(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
+
+// A control the platform cannot make (its class does not exist) ends the window before it shows,
+// as a refused template does: Activate returns at once, the control made before it is gone with
+// the window, and a modeless dialog stays listed without a window.
+TEST(Dialog, AControlThePlatformCannotMakeEndsTheWindowBeforeItShows) {
+  for (bool modeless : {true, false}) {
+    SCOPED_TRACE(modeless ? "modeless" : "modal");
+    std::size_t before = HDialog::aDialogs().size();
+    auto dialog = HDialog::New({.style = (modeless ? WS_POPUP : WS_POPUP | WS_VISIBLE) | WS_CAPTION,
+                                .width = 250,
+                                .height = 80,
+                                .title = "kit placement test"});
+    Plain* field = Plain::Add("EDIT", WS_TABSTOP, 15, 10);
+    Plain* none = Plain::Add("NoSuchWindowClass", 0, 15, 40);
+    // A modal run that did show would wait for its end: the timer ends it and the test fails.
+    UINT_PTR timer = SetTimer(nullptr, 0, 3000, &EndTheRun);
+    ShownWindows shown;
+    DWORD start = GetTickCount();
+    dialog->Activate(modeless);
+    DWORD took = GetTickCount() - start;
+    KillTimer(nullptr, timer);
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    EXPECT_LT(took, 2000u) << "the window ran";
+    EXPECT_EQ(ShownWindows::shown, 0);
+    EXPECT_EQ(dialog->handle(), nullptr);
+    EXPECT_EQ(field->handle(), nullptr);
+    EXPECT_EQ(none->handle(), nullptr);
+    EXPECT_EQ(HDialog::aDialogs().size(), before + (modeless ? 1 : 0));
+    dialog->Close();  // nothing to close
+  }
 }
 
 TEST(Dialog, ALabelOpensWithTheTextSetBeforeItsWindowSizedToThat) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
 
 struct Case {
@@ -20,6 +18,7 @@ TEST(DialogUnits, PixelsThroughDialogUnitsAndBack) {
       {{8, 16}, 100, 22, 50, 11, 100, 22},      // a label: exact
       {{9, 16}, 265, 390, 117, 195, 263, 390},  // the base units seen under Wine
       {{9, 16}, 485, 60, 215, 30, 484, 60},     // 215 * 9 / 4 = 483.75, rounded
+      {{11, 25}, 265, 390, 96, 124, 264, 388},  // a prefix at 120 dots per inch
       {{7, 15}, 100, 28, 57, 14, 100, 26},      // a height loses less than one eighth of 15
       {{8, 16}, 0, 0, 0, 0, 0, 0},
   };
@@ -29,6 +28,8 @@ TEST(DialogUnits, PixelsThroughDialogUnitsAndBack) {
     EXPECT_EQ(kit::DialogUnitsY(c.height, c.base), c.unitsY);
     EXPECT_EQ(kit::PixelsX(c.unitsX, c.base), c.shownWidth);
     EXPECT_EQ(kit::PixelsY(c.unitsY, c.base), c.shownHeight);
+    EXPECT_EQ(kit::ThroughUnitsX(c.width, c.base), c.shownWidth);
+    EXPECT_EQ(kit::ThroughUnitsY(c.height, c.base), c.shownHeight);
   }
 }
 
@@ -44,52 +45,6 @@ TEST(DialogUnits, NeverWiderThanAskedAndShortBelowAQuarterOrAnEighthOfTheBaseUni
       ASSERT_LT(px - w, b.x / 4.0 + 0.5) << b.x << " " << px;
       ASSERT_LE(h, px) << b.y << " " << px;
       ASSERT_LT(px - h, b.y / 8.0 + 0.5) << b.y << " " << px;
-    }
-  }
-}
-
-TEST(DialogUnits, TheUnitValueThatLandsOnAPixelWhereThereIsOne) {
-  struct Landing {
-    kit::BaseUnits base;
-    int pixels;
-    std::optional<int> unitsX, unitsY;
-  };
-  const Landing cases[] = {
-      {{9, 16}, 90, 40, 45},                       // the fields' left, and 90 is even
-      {{9, 16}, 15, std::nullopt, std::nullopt},   // 6 units are 14 pixels, 7 are 16; nor is 15 even
-      {{9, 16}, 125, std::nullopt, std::nullopt},  // 55 units are 124 pixels, 56 are 126
-      {{9, 16}, 2, 1, 1},                          // 2.25 rounds down: one more than the fraction dropped
-      {{9, 16}, 5, 2, std::nullopt},               // 4.5 rounds half away from zero
-      {{8, 16}, 93, std::nullopt, std::nullopt},   // odd: neither axis has it
-      {{8, 16}, 230, 115, 115},
-      {{8, 16}, 0, 0, 0},
-      {{8, 16}, -16, -8, -8},
-  };
-  for (const Landing& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.base.x << "x" << c.base.y << " " << c.pixels);
-    EXPECT_EQ(kit::LandingUnitsX(c.pixels, c.base), c.unitsX);
-    EXPECT_EQ(kit::LandingUnitsY(c.pixels, c.base), c.unitsY);
-  }
-}
-
-TEST(DialogUnits, ALandingValueMapsBackExactlyAndNoneMeansNoUnitValueDoes) {
-  for (kit::BaseUnits b :
-       {kit::BaseUnits{8, 16}, kit::BaseUnits{9, 16}, kit::BaseUnits{7, 13}, kit::BaseUnits{10, 20}}) {
-    for (int px = -50; px <= 600; ++px) {
-      std::optional<int> x = kit::LandingUnitsX(px, b), y = kit::LandingUnitsY(px, b);
-      bool anyX = false, anyY = false;
-      for (int u = -100; u <= 700; ++u) {
-        anyX = anyX || kit::PixelsX(u, b) == px;
-        anyY = anyY || kit::PixelsY(u, b) == px;
-      }
-      ASSERT_EQ(x.has_value(), anyX) << b.x << " " << px;
-      ASSERT_EQ(y.has_value(), anyY) << b.y << " " << px;
-      if (x) {
-        ASSERT_EQ(kit::PixelsX(*x, b), px) << b.x << " " << px;
-      }
-      if (y) {
-        ASSERT_EQ(kit::PixelsY(*y, b), px) << b.y << " " << px;
-      }
     }
   }
 }

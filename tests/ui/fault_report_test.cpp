@@ -208,7 +208,12 @@ TEST(FaultReport, AnArgumentFaultWritesTheReportShowsItAndTheProgramEndsAfterThe
     std::vector<COLORREF> px = drv::Colours(inner);
     std::size_t black = std::count(px.begin(), px.end(), RGB(0, 0, 0));
     std::size_t cyan = std::count(px.begin(), px.end(), RGB(128, 255, 255));
-    return cyan > 20 && black > px.size() / 2 && black + cyan > px.size() * 9 / 10;
+    // A smoothed font (the system font at some resolutions) blends the two at the letters' edges.
+    std::size_t blends = std::count_if(px.begin(), px.end(), [](COLORREF p) {
+      int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+      return g == b && std::abs(2 * r - g) <= 2;
+    });
+    return cyan > 20 && black > px.size() / 2 && blends > px.size() * 9 / 10;
   });
   EXPECT_TRUE(painted);
   drv::Screenshot("fault-report-window");

@@ -1,6 +1,9 @@
 // The main window as it opens, its tab order and its keys, under Wine with real input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/kit/demo.h"
 #include "tests/support/fake_controller.h"
 #include "tests/ui/console.h"
@@ -69,6 +72,13 @@ TEST(MainWindow, GeometryThroughDialogUnitsAndLabelsSizedToTheirText) {
   EXPECT_EQ(demo::Width(client), drv::TemplatePixelsX(265));
   EXPECT_EQ(demo::Height(client), drv::TemplatePixelsY(390));
   RecordProperty("client_area", std::to_string(demo::Width(client)) + "x" + std::to_string(demo::Height(client)));
+  LONG units = GetDialogBaseUnits();
+  std::string baseUnits = std::to_string(LOWORD(units)) + "x" + std::to_string(HIWORD(units));
+  RecordProperty("base_units", baseUnits);
+  // The runner's pass in a prefix of another resolution names the base units it made.
+  if (const char* want = std::getenv("RELAY_BASE_UNITS")) {
+    EXPECT_EQ(baseUnits, want);
+  }
 
   const std::pair<int, const char*> labels[] = {{ui::kLabelIP, "IP.:"},
                                                 {ui::kLabelPorta, "Porta:"},
