@@ -3,6 +3,6 @@
 #include "kit/dialog.h"
 #include "kit/win.h"
 
-void MSGINFO(const std::string& text) {
-  MessageBoxA(HDialog::OwnerNow(), text.c_str(), "Aviso do Sistema", MB_ICONINFORMATION | MB_OK);
+void MSGINFO(const std::string& text, const std::string& title) {
+  MessageBoxA(HDialog::OwnerNow(), text.c_str(), title.c_str(), MB_ICONINFORMATION | MB_OK);
 }

@@ -14,6 +14,7 @@
 #include "demo_button.h"
 #include "kit/font.h"
 #include "kit/icon.h"
+#include "app/message_title.h"
 #include "kit/message_box.h"
 #include "kit/static.h"
 
@@ -48,7 +49,7 @@ void Connect(const Options& options) {
   Sleep(2000);  // deliberate: stands in for the connection attempt, which handles no messages
   FIM_RUN();
   if (options.twice) FIM_RUN();
-  if (options.thenMsgInfo) MSGINFO("Conectado");
+  if (options.thenMsgInfo) MSGINFO("Conectado", kMessageTitle);
 }
 
 }  // namespace
