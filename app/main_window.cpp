@@ -7,6 +7,7 @@
 #include "app/connect.h"
 #include "app/connection.h"
 #include "app/exit_check.h"
+#include "app/main_window_fields.h"
 #include "app/relay_test.h"
 #include "app/window_styles.h"
 #include "kit/button.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// A loopback default: a wrong guess can never send traffic into somebody else's network.
-const char* const kDefaultAddress = "127.0.0.1";
-
 void Label(int x, int y, const char* text) {
   HStatic::New({.x = x, .y = y, .width = 100, .height = 22, .text = text})->Name("oLabel1");
 }
@@ -29,10 +27,10 @@ void Label(int x, int y, const char* text) {
 
 void MAIN() {
   Level level("MAIN", __LINE__);
-  std::string address = kDefaultAddress;
-  long long port = 1001;
-  long long relayNumber = 1;
-  std::string command = "@S";
+  std::string address = fields::kStartAddress;
+  long long port = fields::kStartPort;
+  long long relayNumber = fields::kStartRelay;
+  std::string command = fields::kStartCommand;
   std::string results;
 
   PSOCKET.reset();
@@ -67,30 +65,16 @@ void MAIN() {
   HEdit* oRETORNO = nullptr;
 
   Label(15, 30, "IP.:");
-  oIP = HEdit::New(
-      {.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24, .tooltip = "Informe o IP"});
+  oIP = HEdit::New(fields::Field(fields::kAddress, address));
   oIP->Name("oIP");
   Label(15, 60, "Porta:");
-  oPORTA = HEdit::New(
-      {.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24, .tooltip = "Informe a porta"});
+  oPORTA = HEdit::New(fields::Field(fields::kPort, port));
   oPORTA->Name("oPORTA");
   Label(15, 93, "Rel\xE9:");
-  oRELE = HEdit::New({.value = relayNumber,
-                      .bound = &relayNumber,
-                      .x = 90,
-                      .y = 90,
-                      .width = 100,
-                      .height = 24,
-                      .tooltip = "Informe o rel\xE9 que deseja testar"});
+  oRELE = HEdit::New(fields::Field(fields::kRelay, relayNumber));
   oRELE->Name("oRELE");
   Label(15, 120, "Comando:");
-  oENVIA = HEdit::New({.value = command,
-                       .bound = &command,
-                       .x = 90,
-                       .y = 120,
-                       .width = 100,
-                       .height = 24,
-                       .tooltip = "Informe o comando"});
+  oENVIA = HEdit::New(fields::Field(fields::kCommand, command));
   oENVIA->Name("oENVIA");
   oBTN1 = HButtonEX::New({.style = WS_TABSTOP,
                           .x = 15,
@@ -150,15 +134,7 @@ void MAIN() {
                           .tooltip = "Clique para fechar o aplicativo"});
   oBTN3->Name("oBTN3");
   Label(15, 210, "Retorno:");
-  HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  oRETORNO = HEdit::New({.value = results,
-                         .bound = &results,
-                         .style = kResultsBoxStyle,
-                         .x = 15,
-                         .y = 230,
-                         .width = 230,
-                         .height = 124,
-                         .font = resultsFont});
+  oRETORNO = HEdit::New(fields::ResultsBox(results));
   oRETORNO->Name("oRETORNO");
 
   window->Activate(false);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/window_styles.h"
+#include "app/main_window_fields.h"
 #include "kit/dialog.h"
 #include "kit/font.h"
 
@@ -54,20 +54,13 @@ TEST(EditBinding, AFieldWithoutABindingKeepsItsValueItself) {
 }
 
 TEST(EditBinding, SetTextWritesTheValueRefreshShowsItAndOnlyTheBoundValueKeepsWhatIsNotShown) {
-  std::string address = "127.0.0.1";  // before the dialog: the bindings outlive its window
-  long long port = 1001;
+  std::string address = fields::kStartAddress;  // before the dialog: the bindings outlive its window
+  long long port = fields::kStartPort;
   std::string results;
   auto dialog = NewDialog();
-  HEdit* ip = HEdit::New({.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24});
-  HEdit* porta = HEdit::New({.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24});
-  HEdit* box = HEdit::New({.value = results,
-                           .bound = &results,
-                           .style = kResultsBoxStyle,
-                           .x = 15,
-                           .y = 230,
-                           .width = 230,
-                           .height = 124,
-                           .font = HFont::Add("", 0, -11, 400)});
+  HEdit* ip = HEdit::New(fields::Field(fields::kAddress, address));
+  HEdit* porta = HEdit::New(fields::Field(fields::kPort, port));
+  HEdit* box = HEdit::New(fields::ResultsBox(results));
   dialog->Activate(true);
   ASSERT_TRUE(dialog->handle());
   EXPECT_EQ(WindowText(ip->handle()), "127.0.0.1");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/exit_check.h"
+#include "app/main_window_fields.h"
 #include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "demo_button.h"
@@ -55,10 +56,10 @@ std::string Unescaped(const std::string& s) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::vector<std::string> args(__argv + 1, __argv + __argc);
 
-  std::string address = "127.0.0.1";
-  long long port = 1001;
-  long long relay = 1;
-  std::string command = "@S";
+  std::string address = fields::kStartAddress;
+  long long port = fields::kStartPort;
+  long long relay = fields::kStartRelay;
+  std::string command = fields::kStartCommand;
   std::string results;
 
   HFont* windowFont = HFont::Add("", 0, -13, 400);
@@ -72,33 +73,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                                   .lExitOnEnter = false,
                                                   .lExitOnEsc = false,
                                                   .lClosable = true});
-  HEdit::New(
-      {.value = address, .bound = &address, .x = 90, .y = 30, .width = 100, .height = 24, .tooltip = "Informe o IP"});
-  HEdit* portField = HEdit::New(
-      {.value = port, .bound = &port, .x = 90, .y = 60, .width = 100, .height = 24, .tooltip = "Informe a porta"});
-  HEdit::New({.value = relay,
-              .bound = &relay,
-              .x = 90,
-              .y = 90,
-              .width = 100,
-              .height = 24,
-              .tooltip = "Informe o rel\xE9 que deseja testar"});
-  HEdit::New({.value = command,
-              .bound = &command,
-              .x = 90,
-              .y = 120,
-              .width = 100,
-              .height = 24,
-              .tooltip = "Informe o comando"});
-  HFont* resultsFont = HFont::Add("", 0, -11, 400);
-  HEdit* box = HEdit::New({.value = results,
-                           .bound = &results,
-                           .style = kResultsBoxStyle,
-                           .x = 15,
-                           .y = 230,
-                           .width = 230,
-                           .height = 124,
-                           .font = resultsFont});
+  HEdit::New(fields::Field(fields::kAddress, address));
+  HEdit* portField = HEdit::New(fields::Field(fields::kPort, port));
+  HEdit::New(fields::Field(fields::kRelay, relay));
+  HEdit::New(fields::Field(fields::kCommand, command));
+  HEdit* box = HEdit::New(fields::ResultsBox(results));
   DemoButton::New(15, 150, "&Ler", [&] {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--set" && i + 1 < args.size()) {
