@@ -8,7 +8,7 @@
 #include "app/connection.h"
 #include "app/exit_check.h"
 #include "app/main_window_fields.h"
-#include "app/relay_test.h"
+#include "app/relay_testing.h"
 #include "app/window_styles.h"
 #include "kit/button.h"
 #include "kit/dialog.h"

@@ -13,7 +13,7 @@
 
 #include "app/call_level.h"
 #include "app/fault_handler.h"
-#include "app/relay_test.h"
+#include "app/relay_testing.h"
 #include "kit/fault.h"
 #include "kit/logic/checked_math.h"
 #include "kit/logic/fault.h"

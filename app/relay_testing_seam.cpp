@@ -1,3 +1,3 @@
-#include "app/relay_test.h"
+#include "app/relay_testing.h"
 
 void BeforeRelayCommandSent(long long) {}

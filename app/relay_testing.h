@@ -9,6 +9,6 @@ class HEdit;
 void INICIA_TESTE(const std::string& command, long long relay, HEdit* oRETORNO);
 
 // Called by INICIA_TESTE just before the relay command for `relay` is sent. The console's own
-// definition (app/relay_test_seam.cpp, alone in its file) does nothing; the test build
+// definition (app/relay_testing_seam.cpp, alone in its file) does nothing; the test build
 // relaytest_drill links one of its own in its place.
 void BeforeRelayCommandSent(long long relay);

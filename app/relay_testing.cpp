@@ -1,4 +1,4 @@
-#include "app/relay_test.h"
+#include "app/relay_testing.h"
 
 #include <optional>
 
