@@ -111,13 +111,13 @@ void HDialog::Activate(bool modeless) {
   style &= ~WS_VISIBLE;
   // The template holds the window alone; Init makes every control at its pixels, whatever the
   // base units, so the same code runs on every machine.
-  kit::DialogSpec spec{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title};
+  kit::DialogLayout layout{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title};
   units_ = DialogBaseUnits();
   {
     kit::MeasuringScope measuring;  // one screen context for every label that sizes itself
     for (const auto& c : controls_) c->Prepare();
   }
-  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(spec, units_);
+  std::vector<std::uint8_t> bytes = kit::BuildDialogTemplate(layout, units_);
   auto* tmpl = reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data());
   auto param = reinterpret_cast<LPARAM>(this);
 

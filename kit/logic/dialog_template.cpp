@@ -28,21 +28,21 @@ class Writer {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDialogTemplate(const DialogSpec& spec, BaseUnits b) {
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogLayout& layout, BaseUnits b) {
   Writer w;
   w.Word(1);       // dlgVer
   w.Word(0xFFFF);  // signature: extended template
   w.Dword(0);      // helpID
-  w.Dword(spec.exStyle);
-  w.Dword(spec.style & ~(kDsSetFont | kDsFixedSys));
+  w.Dword(layout.exStyle);
+  w.Dword(layout.style & ~(kDsSetFont | kDsFixedSys));
   w.Word(0);  // no items
-  w.Word(static_cast<std::uint16_t>(DialogUnitsX(spec.x, b)));
-  w.Word(static_cast<std::uint16_t>(DialogUnitsY(spec.y, b)));
-  w.Word(static_cast<std::uint16_t>(DialogUnitsX(spec.width, b)));
-  w.Word(static_cast<std::uint16_t>(DialogUnitsY(spec.height, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsX(layout.x, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsY(layout.y, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsX(layout.width, b)));
+  w.Word(static_cast<std::uint16_t>(DialogUnitsY(layout.height, b)));
   w.Word(0);  // no menu
   w.Word(0);  // default dialog class
-  w.Text(spec.title);
+  w.Text(layout.title);
   return w.Take();
 }
 

@@ -8,7 +8,7 @@
 namespace kit {
 
 // The window alone: its controls are made apart. Geometry in pixels; the title in code page 1252.
-struct DialogSpec {
+struct DialogLayout {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
   int x = 0, y = 0, width = 0, height = 0;  // client area
@@ -23,6 +23,6 @@ inline constexpr std::uint32_t kDsFixedSys = 0x08;
 // DS_FIXEDSYS are cleared), so the platform maps its units back with the same base units `b`.
 // No menu, the default dialog class. The buffer comes from operator new, which aligns it far
 // beyond the DWORD the platform needs.
-std::vector<std::uint8_t> BuildDialogTemplate(const DialogSpec& spec, BaseUnits b);
+std::vector<std::uint8_t> BuildDialogTemplate(const DialogLayout& layout, BaseUnits b);
 
 }  // namespace kit

@@ -38,8 +38,8 @@ EditDemo Start(const std::string& args = "") {
   return d;
 }
 
-// The value of "key=" in the demo's title: a bracketed text whole, a number up to the next "|".
-std::string Part(const std::string& state, const std::string& key) {
+// The field "key=" of the demo's title: a bracketed text whole, a number up to the next "|".
+std::string Field(const std::string& state, const std::string& key) {
   std::size_t at = state.find(key + "=");
   if (at == std::string::npos) return "<missing " + key + ">";
   at += key.size() + 1;
@@ -125,10 +125,10 @@ TEST(Edit, TheActionReceivesTheTypedTextsWithTheirBlanksAndUntouchedNumbers) {
   ASSERT_TRUE(drv::WaitText(d.control(kEnvia), "@SD" + Blanks(max - 3)));
 
   std::string state = d.Press();
-  EXPECT_EQ(Part(state, "ip"), "[127.0.0.17" + Blanks(max - 10) + "]");
-  EXPECT_EQ(Part(state, "envia"), "[@SD" + Blanks(max - 3) + "]");
-  EXPECT_EQ(Part(state, "porta"), "1001");
-  EXPECT_EQ(Part(state, "rele"), "1");
+  EXPECT_EQ(Field(state, "ip"), "[127.0.0.17" + Blanks(max - 10) + "]");
+  EXPECT_EQ(Field(state, "envia"), "[@SD" + Blanks(max - 3) + "]");
+  EXPECT_EQ(Field(state, "porta"), "1001");
+  EXPECT_EQ(Field(state, "rele"), "1");
   EXPECT_EQ(d.text(kPorta), "      1001");
   EXPECT_EQ(d.text(kRele), "         1");
 }
@@ -247,7 +247,7 @@ TEST(Edit, NumericFieldsTakeDigitsAndALeadingMinusAndReformatOnLeaving) {
     EXPECT_EQ(d.text(c.field), c.whileTyping);
     std::string state = d.Press();
     EXPECT_EQ(d.text(c.field), c.afterLeaving);
-    EXPECT_EQ(Part(state, c.field == kPorta ? "porta" : "rele"), c.value);
+    EXPECT_EQ(Field(state, c.field == kPorta ? "porta" : "rele"), c.value);
   }
 }
 
@@ -281,8 +281,8 @@ TEST(Edit, PasteTypesTheClipboardAfterTheSelectionAndFillsOnce) {
   drv::Chord({VK_CONTROL, 'V'});
   EXPECT_TRUE(drv::WaitText(d.control(kPorta), "98      10"));
   std::string state = d.Press();
-  EXPECT_EQ(Part(state, "ip"), "[" + std::string(max, 'p') + "]");
-  EXPECT_EQ(Part(state, "porta"), "9810");
+  EXPECT_EQ(Field(state, "ip"), "[" + std::string(max, 'p') + "]");
+  EXPECT_EQ(Field(state, "porta"), "9810");
 }
 
 // The platform's edit control pastes with each of these keys; every one goes by the paste rule.
@@ -351,8 +351,8 @@ TEST(Edit, SetTextKeepsTheValueWhileTheBoxShowsUpToTheZeroByteAndRefreshDropsTra
     std::string get = "[";
     for (char ch : std::string(c.shown)) get += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
     get += "]";
-    EXPECT_EQ(Part(state, "get"), get);
-    EXPECT_EQ(Part(state, "retorno"), std::string("[").append(c.value).append("]"));
+    EXPECT_EQ(Field(state, "get"), get);
+    EXPECT_EQ(Field(state, "retorno"), std::string("[").append(c.value).append("]"));
   }
 }
 

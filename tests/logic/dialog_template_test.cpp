@@ -19,8 +19,8 @@ std::u16string TextAt(const Bytes& b, std::size_t at) {
 }
 
 // A title of odd word count and both font flags, which the template drops.
-kit::DialogSpec SmallDialog() {
-  kit::DialogSpec d;
+kit::DialogLayout SmallDialog() {
+  kit::DialogLayout d;
   d.style = 0x800C0800 | kit::kDsSetFont | kit::kDsFixedSys;
   d.exStyle = 0x00000100;
   d.x = 92;
@@ -62,7 +62,7 @@ TEST(DialogTemplate, HeaderOfAnExtendedTemplateWithoutFontAndWithoutItems) {
 }
 
 TEST(DialogTemplate, UtfSixteenOfAccentedText) {
-  kit::DialogSpec d;
+  kit::DialogLayout d;
   d.title = "Rel\xE9:";
   Bytes b = kit::BuildDialogTemplate(d, {8, 16});
   const std::uint8_t expected[] = {'R', 0, 'e', 0, 'l', 0, 0xE9, 0, ':', 0, 0, 0};
@@ -71,7 +71,7 @@ TEST(DialogTemplate, UtfSixteenOfAccentedText) {
 }
 
 TEST(DialogTemplate, NegativeCoordinatesAsSignedWords) {
-  kit::DialogSpec d;
+  kit::DialogLayout d;
   d.x = -16;
   d.y = -32;
   Bytes b = kit::BuildDialogTemplate(d, {8, 16});
