@@ -11,14 +11,14 @@
 #include "kit/static.h"
 
 namespace {
-BusyNoticeSlot* current_slot = nullptr;
+BusyNoticeSlot* currentSlot = nullptr;
 }
 
-BusyNoticeSlot::BusyNoticeSlot() : outer_(current_slot) { current_slot = this; }
+BusyNoticeSlot::BusyNoticeSlot() : outer_(currentSlot) { currentSlot = this; }
 
-BusyNoticeSlot::~BusyNoticeSlot() { current_slot = outer_; }
+BusyNoticeSlot::~BusyNoticeSlot() { currentSlot = outer_; }
 
-BusyNoticeSlot* BusyNoticeSlot::Current() { return current_slot; }
+BusyNoticeSlot* BusyNoticeSlot::Current() { return currentSlot; }
 
 void MSGRUN(const std::string& text) {
   Level level("MSGRUN", __LINE__);

@@ -23,7 +23,7 @@ std::string& LogFolderText() {
 // which would end that window's modal run.
 int handling = 0;
 
-LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
 
 [[noreturn]] void EndProcess() {
   TerminateProcess(GetCurrentProcess(), 0);
@@ -34,7 +34,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 // A hardware fault leaves nothing that could go on: report it, then end with status 0.
 LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
   if (!kit::IsHardwareFault(info->ExceptionRecord->ExceptionCode))
-    return previous_filter ? previous_filter(info) : EXCEPTION_CONTINUE_SEARCH;
+    return previousFilter ? previousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
   static bool inside = false;
   if (!inside) {
     inside = true;
@@ -71,7 +71,7 @@ LONG WINAPI HardwareFaultFilter(EXCEPTION_POINTERS* info) {
 
 void ERRORSYS() {
   kit::SetFaultHandler(DEFERROR);
-  previous_filter = SetUnhandledExceptionFilter(HardwareFaultFilter);
+  previousFilter = SetUnhandledExceptionFilter(HardwareFaultFilter);
   std::set_terminate(Terminate);
   LogFolderText() = relay::LogFolder(CURDIR());
 }

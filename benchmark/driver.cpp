@@ -61,7 +61,7 @@ constexpr int kStartUpFactor = 5;
 // The series of the pass with Wine's theme switched off.
 const std::string kThemeOff = "theme off ";
 // The bound of one wait; a process start under the emulator takes seconds, so there it is longer.
-double deadline_ms = 10000;
+double deadlineMs = 10000;
 
 namespace reference {  // reference_dialog.rc and .cpp
 constexpr const char* kTitle = "Bench reference";
@@ -74,14 +74,14 @@ enum { kPort = 102, kRelay = 103, kConnect = 201, kDisconnect = 202, kTest = 203
 }  // namespace plain
 
 double Now() {
-  static const double per_ms = [] {
+  static const double perMs = [] {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     return static_cast<double>(f.QuadPart) / 1000.0;
   }();
   LARGE_INTEGER c;
   QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / per_ms;
+  return static_cast<double>(c.QuadPart) / perMs;
 }
 
 // Busy wait on the clock alone, which needs no call into the Wine server.
@@ -188,7 +188,7 @@ bool QueryText(HWND h, std::string& out) {
   char buf[1024];
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL,
-                           static_cast<UINT>(deadline_ms), &copied))
+                           static_cast<UINT>(deadlineMs), &copied))
     return false;
   out.assign(buf, std::min<DWORD_PTR>(copied, sizeof buf - 1));
   return true;
@@ -203,7 +203,7 @@ double WhenTestShown(HWND box, int relay) {
   std::string first = "Enviou comando: @1r" + std::to_string(relay) + "S";
   std::string head = first + "\r\nRetorno: OK\r\nTempo Total: ";
   std::string text;
-  double deadline = Now() + deadline_ms;
+  double deadline = Now() + deadlineMs;
   while (Now() < deadline) {
     Require(QueryText(box, text), "the text query got no answer");
     if (text.rfind(head, 0) == 0 && text.size() == head.size() + 8) return Now();
@@ -231,7 +231,7 @@ HWND FindBox(DWORD thread) {
 }
 
 double WhenBox(DWORD thread, HWND& box) {
-  double deadline = Now() + deadline_ms;
+  double deadline = Now() + deadlineMs;
   while (Now() < deadline) {
     if ((box = FindBox(thread))) return Now();
     Pause(0.1);
@@ -255,7 +255,7 @@ Program StartReady(const std::string& path, const std::string& title, const std:
   double start = Now();
   p.process = drv::Process::Launch(path, args);
   Require(p.process.pid() != 0, "could not start " + path);
-  double deadline = start + deadline_ms;
+  double deadline = start + deadlineMs;
   auto poll = [&](const std::function<bool()>& cond, const char* what) {
     while (!cond()) {
       Require(Now() < deadline, path + ": " + what);
@@ -392,7 +392,7 @@ void MeasureTestAndConnect(Series& s, int reps, const Paths& paths, const std::s
     std::string line = "Linha " + std::to_string(++refLines) + "\r\nTempo Total: 00:00:00\r\n";
     start = Click(ref.control(reference::kText), ref.window);
     double end = 0;
-    double deadline = Now() + deadline_ms;
+    double deadline = Now() + deadlineMs;
     do {
       Require(QueryText(ref.control(reference::kBox), text), "the text query got no answer");
       end = Now();
@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
     std::string build = argv[2];
     Paths paths{build + "\\bin\\relaytest.exe", build + "\\bench\\bench_reference.exe",
                 build + "\\bench\\bench_plain_console.exe"};
-    deadline_ms = 60000;
+    deadlineMs = 60000;
     Series s;
     try {
       SetTheme(true);

@@ -6,22 +6,22 @@
 
 namespace {
 
-int start_count = 0;
+int startCount = 0;
 
 int ClampLength(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 }  // namespace
 
 void INETINIT() {
-  if (start_count++ == 0) sock::Start();
+  if (startCount++ == 0) sock::Start();
 }
 
 void INETCLEANUP() {
-  if (start_count == 0) return;
-  if (--start_count == 0) sock::Stop();
+  if (startCount == 0) return;
+  if (--startCount == 0) sock::Stop();
 }
 
-int InetStartCount() { return start_count; }
+int InetStartCount() { return startCount; }
 
 std::optional<std::uint32_t> InetAddress(std::string_view text) {
   std::string dotted(kit::TrimTrailingBlanks(text));
@@ -30,7 +30,7 @@ std::optional<std::uint32_t> InetAddress(std::string_view text) {
 }
 
 Connection::~Connection() {
-  if (has_socket()) Release();
+  if (hasSocket()) Release();
 }
 
 void Connection::SetError(int code, std::string text) {
@@ -47,7 +47,7 @@ int Connection::Release() {
   return result;
 }
 
-int INETERRORCODE(const Connection& connection) { return connection.error_code(); }
+int INETERRORCODE(const Connection& connection) { return connection.errorCode(); }
 
 Socket INETCONNECTIP(std::string_view address, long long port) {
   Socket c = std::make_unique<Connection>();
@@ -85,7 +85,7 @@ Socket INETCONNECTIP(std::string_view address, long long port) {
 }
 
 int INETSEND(Connection* c, std::string_view text) {
-  if (!c || !c->has_socket()) return -1;
+  if (!c || !c->hasSocket()) return -1;
   c->SetError(0, {});
   if (text.empty()) return -1;
   if (sock::WaitWritable(c->socket_, kInetSendWaitMs) != 1) {
@@ -106,7 +106,7 @@ int INETSEND(Connection* c, std::string_view text) {
 }
 
 int INETRECV(Connection* c, std::string& buffer) {
-  if (!c || !c->has_socket()) return -1;
+  if (!c || !c->hasSocket()) return -1;
   c->SetError(0, {});
   // A receive of zero bytes would read as a closed peer; an empty buffer simply takes nothing.
   if (buffer.empty()) return 0;
@@ -125,6 +125,6 @@ int INETRECV(Connection* c, std::string& buffer) {
 }
 
 int INETCLOSE(Connection* c) {
-  if (!c || !c->has_socket()) return -1;
+  if (!c || !c->hasSocket()) return -1;
   return c->Release();
 }

@@ -41,11 +41,11 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection();
 
-  int error_code() const { return code_; }
-  const std::string& error_text() const { return text_; }
-  std::uint32_t peer_address() const { return address_; }  // network byte order
-  std::uint16_t peer_port() const { return port_; }        // network byte order
-  bool has_socket() const { return socket_ != sock::kInvalid; }
+  int errorCode() const { return code_; }
+  const std::string& errorText() const { return text_; }
+  std::uint32_t peerAddress() const { return address_; }  // network byte order
+  std::uint16_t peerPort() const { return port_; }        // network byte order
+  bool hasSocket() const { return socket_ != sock::kInvalid; }
 
  private:
   friend Socket INETCONNECTIP(std::string_view, long long);

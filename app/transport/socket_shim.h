@@ -36,11 +36,11 @@ int SetNonblocking(Handle h, bool on);
 int ConnectTo(Handle h, std::uint32_t address, std::uint16_t port);  // both in network order
 bool ConnectUnderWay(int error);
 
-// Waits of at most timeout_ms: 1 ready, 0 expired, -1 the wait itself failed.
-int WaitReadable(Handle h, int timeout_ms);
-int WaitWritable(Handle h, int timeout_ms);
+// Waits of at most timeoutMs: 1 ready, 0 expired, -1 the wait itself failed.
+int WaitReadable(Handle h, int timeoutMs);
+int WaitWritable(Handle h, int timeoutMs);
 // Waits for a started connect to end: 1 connected, 0 expired, -1 failed (or the wait failed).
-int WaitConnected(Handle h, int timeout_ms);
+int WaitConnected(Handle h, int timeoutMs);
 
 // Never raises SIGPIPE: a send to a peer that has gone gives -1.
 int SendSome(Handle h, const char* data, int length);

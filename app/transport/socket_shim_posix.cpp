@@ -22,9 +22,9 @@ int PendingError(Handle h) {
 }
 
 // poll rather than select: an fd_set cannot hold a descriptor at or above FD_SETSIZE.
-int PollOne(Handle h, short events, int timeout_ms) {
+int PollOne(Handle h, short events, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     pollfd p{h, events, 0};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -79,12 +79,12 @@ int ConnectTo(Handle h, std::uint32_t address, std::uint16_t port) {
 
 bool ConnectUnderWay(int error) { return error == EINPROGRESS; }
 
-int WaitReadable(Handle h, int timeout_ms) { return PollOne(h, POLLIN, timeout_ms); }
-int WaitWritable(Handle h, int timeout_ms) { return PollOne(h, POLLOUT, timeout_ms); }
+int WaitReadable(Handle h, int timeoutMs) { return PollOne(h, POLLIN, timeoutMs); }
+int WaitWritable(Handle h, int timeoutMs) { return PollOne(h, POLLOUT, timeoutMs); }
 
 // Linux reports a refused connect as writable too: only SO_ERROR tells.
-int WaitConnected(Handle h, int timeout_ms) {
-  int n = PollOne(h, POLLOUT, timeout_ms);
+int WaitConnected(Handle h, int timeoutMs) {
+  int n = PollOne(h, POLLOUT, timeoutMs);
   if (n <= 0) return n;
   return PendingError(h) == 0 ? 1 : -1;
 }

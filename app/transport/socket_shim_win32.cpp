@@ -15,7 +15,7 @@ int PendingError(Handle h) {
 }
 
 // select with the socket alone in the sets that are given.
-int SelectOne(Handle h, bool read, bool write, bool except, int timeout_ms, bool* excepted = nullptr) {
+int SelectOne(Handle h, bool read, bool write, bool except, int timeoutMs, bool* excepted = nullptr) {
   SOCKET s = static_cast<SOCKET>(h);
   fd_set r, w, e;
   FD_ZERO(&r);
@@ -24,7 +24,7 @@ int SelectOne(Handle h, bool read, bool write, bool except, int timeout_ms, bool
   if (read) FD_SET(s, &r);
   if (write) FD_SET(s, &w);
   if (except) FD_SET(s, &e);
-  timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
   int n = ::select(0, read ? &r : nullptr, write ? &w : nullptr, except ? &e : nullptr, &limit);
   if (n < 0) return -1;
   if (excepted) *excepted = except && FD_ISSET(s, &e);
@@ -86,13 +86,13 @@ int ConnectTo(Handle h, std::uint32_t address, std::uint16_t port) {
 
 bool ConnectUnderWay(int error) { return error == WSAEWOULDBLOCK; }
 
-int WaitReadable(Handle h, int timeout_ms) { return SelectOne(h, true, false, false, timeout_ms); }
-int WaitWritable(Handle h, int timeout_ms) { return SelectOne(h, false, true, false, timeout_ms); }
+int WaitReadable(Handle h, int timeoutMs) { return SelectOne(h, true, false, false, timeoutMs); }
+int WaitWritable(Handle h, int timeoutMs) { return SelectOne(h, false, true, false, timeoutMs); }
 
 // Winsock tells a failed connect by the exception set; SO_ERROR is asked as well, which costs nothing.
-int WaitConnected(Handle h, int timeout_ms) {
+int WaitConnected(Handle h, int timeoutMs) {
   bool failed = false;
-  int n = SelectOne(h, false, true, true, timeout_ms, &failed);
+  int n = SelectOne(h, false, true, true, timeoutMs, &failed);
   if (n <= 0) return n;
   return !failed && PendingError(h) == 0 ? 1 : -1;
 }

@@ -16,7 +16,7 @@ FaultHandler& Handler() {
   return handler;
 }
 
-thread_local const std::vector<CallLevel>* handled_chain = nullptr;
+thread_local const std::vector<CallLevel>* handledChain = nullptr;
 thread_local int dropping = 0;
 
 }  // namespace
@@ -54,11 +54,11 @@ FaultAnswer RaiseFault(const Error& fault, std::vector<CallLevel> chain) {
 
 FaultAnswer HandleFault(const Error& fault, std::vector<CallLevel> chain) {
   // A fault raised while the handler runs has a chain of its own; the outer one comes back after.
-  const std::vector<CallLevel>* outer = handled_chain;
-  handled_chain = &chain;
+  const std::vector<CallLevel>* outer = handledChain;
+  handledChain = &chain;
   struct Restore {
     const std::vector<CallLevel>* outer;
-    ~Restore() { handled_chain = outer; }
+    ~Restore() { handledChain = outer; }
   } restore{outer};
   const FaultHandler& handler = Handler();
   return handler ? handler(fault) : DefaultAnswer(fault);
@@ -66,7 +66,7 @@ FaultAnswer HandleFault(const Error& fault, std::vector<CallLevel> chain) {
 
 const std::vector<CallLevel>& FaultChain() {
   static const std::vector<CallLevel> none;
-  return handled_chain ? *handled_chain : none;
+  return handledChain ? *handledChain : none;
 }
 
 FaultAnswer RaiseOperationFault(const char* operation, const Error& fault) {

@@ -8,6 +8,6 @@
 namespace drv::detail {
 
 // Waits until target's thread has handled the input queued for it; false (and why) on a timeout.
-bool Drain(HWND target, DWORD timeout_ms, std::string* why = nullptr);
+bool Drain(HWND target, DWORD timeoutMs, std::string* why = nullptr);
 
 }  // namespace drv::detail

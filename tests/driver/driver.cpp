@@ -40,13 +40,13 @@ std::string Hex(const void* p) {
 }
 
 // Text without failing: for descriptions and lookups, where a silent target must not add failures.
-bool TryText(HWND hwnd, UINT timeout_ms, std::string& out) {
+bool TryText(HWND hwnd, UINT timeoutMs, std::string& out) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeout_ms, &length)) return false;
+  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length)) return false;
   std::string buf(length + 1, '\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
-                           timeout_ms, &copied))
+                           timeoutMs, &copied))
     return false;
   buf.resize(copied < buf.size() ? copied : buf.size() - 1);
   out = std::move(buf);
@@ -79,9 +79,9 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
   return TRUE;
 }
 
-std::string last_failure;
-std::string failure_test;
-int failure_count = 0;
+std::string lastFailure;
+std::string failureTest;
+int failureCount = 0;
 
 }  // namespace
 
@@ -138,8 +138,8 @@ Process::~Process() {
 
 bool Process::Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
 
-std::optional<DWORD> Process::WaitExit(int timeout_ms) {
-  if (!handle_ || WaitForSingleObject(handle_, timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+std::optional<DWORD> Process::WaitExit(int timeoutMs) {
+  if (!handle_ || WaitForSingleObject(handle_, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
   if (!GetExitCodeProcess(handle_, &code)) return std::nullopt;
   return code;
@@ -151,8 +151,8 @@ void Process::Kill() {
   WaitForSingleObject(handle_, 10000);
 }
 
-bool WaitUntil(const std::function<bool()>& cond, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (cond()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -160,18 +160,18 @@ bool WaitUntil(const std::function<bool()>& cond, int timeout_ms) {
   }
 }
 
-std::vector<HWND> TopWindows(DWORD pid, bool visible_only) {
+std::vector<HWND> TopWindows(DWORD pid, bool visibleOnly) {
   struct Search {
     DWORD pid;
-    bool visible_only;
+    bool visibleOnly;
     std::vector<HWND> found;
-  } search{pid, visible_only, {}};
+  } search{pid, visibleOnly, {}};
   struct Callback {
     static BOOL CALLBACK Each(HWND hwnd, LPARAM lp) {
       auto* s = reinterpret_cast<Search*>(lp);
-      DWORD owner_pid = 0;
-      GetWindowThreadProcessId(hwnd, &owner_pid);
-      if (owner_pid == s->pid && (!s->visible_only || IsWindowVisible(hwnd))) s->found.push_back(hwnd);
+      DWORD ownerPid = 0;
+      GetWindowThreadProcessId(hwnd, &ownerPid);
+      if (ownerPid == s->pid && (!s->visibleOnly || IsWindowVisible(hwnd))) s->found.push_back(hwnd);
       return TRUE;
     }
   };
@@ -188,11 +188,11 @@ HWND FindTopWindow(DWORD pid, const std::string& title, const char* cls) {
   return nullptr;
 }
 
-HWND WaitWindow(DWORD pid, const std::string& title, const char* cls, int timeout_ms) {
+HWND WaitWindow(DWORD pid, const std::string& title, const char* cls, int timeoutMs) {
   HWND found = nullptr;
-  if (WaitUntil([&] { return (found = FindTopWindow(pid, title, cls)) != nullptr; }, timeout_ms)) return found;
+  if (WaitUntil([&] { return (found = FindTopWindow(pid, title, cls)) != nullptr; }, timeoutMs)) return found;
   Fail("no window \"" + title + "\"" + (cls ? std::string(" of class \"") + cls + "\"" : std::string()) +
-       " of process " + std::to_string(pid) + " within " + std::to_string(timeout_ms) +
+       " of process " + std::to_string(pid) + " within " + std::to_string(timeoutMs) +
        " ms; its windows:" + WindowsOf(pid));
   return nullptr;
 }
@@ -267,28 +267,28 @@ GUITHREADINFO ThreadInfo(HWND hwnd) {
 }
 }  // namespace
 
-HWND FocusOf(HWND any_window_of_thread) { return ThreadInfo(any_window_of_thread).hwndFocus; }
-HWND ActiveOf(HWND any_window_of_thread) { return ThreadInfo(any_window_of_thread).hwndActive; }
+HWND FocusOf(HWND anyWindowOfThread) { return ThreadInfo(anyWindowOfThread).hwndFocus; }
+HWND ActiveOf(HWND anyWindowOfThread) { return ThreadInfo(anyWindowOfThread).hwndActive; }
 HWND Foreground() { return GetForegroundWindow(); }
 
-bool WaitFocus(HWND expected, int timeout_ms) {
-  if (WaitUntil([&] { return FocusOf(expected) == expected; }, timeout_ms)) return true;
-  Fail("the focus did not reach " + Describe(expected) + " within " + std::to_string(timeout_ms) + " ms; it is on " +
+bool WaitFocus(HWND expected, int timeoutMs) {
+  if (WaitUntil([&] { return FocusOf(expected) == expected; }, timeoutMs)) return true;
+  Fail("the focus did not reach " + Describe(expected) + " within " + std::to_string(timeoutMs) + " ms; it is on " +
        Describe(FocusOf(expected)));
   return false;
 }
 
-bool WaitText(HWND window, const std::string& expected, int timeout_ms) {
+bool WaitText(HWND window, const std::string& expected, int timeoutMs) {
   std::string last;
-  if (WaitUntil([&] { return TryText(window, kAnswerMs, last) && last == expected; }, timeout_ms)) return true;
-  Fail("the text of " + Describe(window) + " did not become \"" + expected + "\" within " + std::to_string(timeout_ms) +
+  if (WaitUntil([&] { return TryText(window, kAnswerMs, last) && last == expected; }, timeoutMs)) return true;
+  Fail("the text of " + Describe(window) + " did not become \"" + expected + "\" within " + std::to_string(timeoutMs) +
        " ms");
   return false;
 }
 
-bool WaitGone(HWND window, int timeout_ms) {
-  if (WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout_ms)) return true;
-  Fail(Describe(window) + " is still on screen after " + std::to_string(timeout_ms) + " ms");
+bool WaitGone(HWND window, int timeoutMs) {
+  if (WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs)) return true;
+  Fail(Describe(window) + " is still on screen after " + std::to_string(timeoutMs) + " ms");
   return false;
 }
 
@@ -317,10 +317,10 @@ bool Arm(HWND hwnd) {
   return GetUpdateRect(hwnd, nullptr, FALSE) != FALSE;
 }
 
-bool PollFast(const std::function<bool()>& cond, DWORD timeout_ms) {
+bool PollFast(const std::function<bool()>& cond, DWORD timeoutMs) {
   DWORD start = GetTickCount();
   while (!cond()) {
-    if (GetTickCount() - start >= timeout_ms) return false;
+    if (GetTickCount() - start >= timeoutMs) return false;
     Sleep(1);
   }
   return true;
@@ -336,7 +336,7 @@ bool PollFast(const std::function<bool()>& cond, DWORD timeout_ms) {
 // button), which would serve it early. Wine queues SendInput events before SendInput returns, so no
 // wait is needed before arming. Without a window that can hold the request, WM_NULL round trips a
 // few milliseconds apart are the fallback.
-bool detail::Drain(HWND target, DWORD timeout_ms, std::string* why) {
+bool detail::Drain(HWND target, DWORD timeoutMs, std::string* why) {
   DWORD tid = GetWindowThreadProcessId(target, nullptr);
   if (!tid) return true;
   HWND marker = nullptr;
@@ -354,8 +354,8 @@ bool detail::Drain(HWND target, DWORD timeout_ms, std::string* why) {
       }
     }
   }
-  if (marker && !PollFast([&] { return !IsWindow(marker) || !GetUpdateRect(marker, nullptr, FALSE); }, timeout_ms)) {
-    if (why) *why = "did not get through its input within " + std::to_string(timeout_ms) + " ms";
+  if (marker && !PollFast([&] { return !IsWindow(marker) || !GetUpdateRect(marker, nullptr, FALSE); }, timeoutMs)) {
+    if (why) *why = "did not get through its input within " + std::to_string(timeoutMs) + " ms";
     return false;
   }
   int rounds = marker ? 1 : 3;
@@ -363,9 +363,9 @@ bool detail::Drain(HWND target, DWORD timeout_ms, std::string* why) {
   for (int round = 0; round < rounds; ++round) {
     if (!marker) Sleep(5);
     DWORD_PTR ignored = 0;
-    while (!SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeout_ms, &ignored)) {
+    while (!SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &ignored)) {
       if (IsWindow(hwnd)) {
-        if (why) *why = "did not answer within " + std::to_string(timeout_ms) + " ms";
+        if (why) *why = "did not answer within " + std::to_string(timeoutMs) + " ms";
         return false;
       }
       // The input closed the window: keep settling on what its thread has left.
@@ -382,9 +382,9 @@ void Settle(HWND target) {
   if (!detail::Drain(target, kAnswerMs, &why)) Fail("Settle: the thread of " + Describe(target) + " " + why);
 }
 
-bool Settled(HWND target, int timeout_ms) { return detail::Drain(target, static_cast<DWORD>(timeout_ms)); }
+bool Settled(HWND target, int timeoutMs) { return detail::Drain(target, static_cast<DWORD>(timeoutMs)); }
 
-bool Activate(HWND hwnd, int timeout_ms) {
+bool Activate(HWND hwnd, int timeoutMs) {
   HWND root = GetAncestor(hwnd, GA_ROOT);
   if (!root) {
     Fail("Activate: " + Describe(hwnd) + " is not a window");
@@ -397,10 +397,10 @@ bool Activate(HWND hwnd, int timeout_ms) {
         if (tries++ % 10 == 0) SetForegroundWindow(root);
         return false;
       },
-      timeout_ms);
+      timeoutMs);
   // The thread reports itself active before it has handled WM_ACTIVATE, where the focus is set.
   if (!done) {
-    Fail("Activate: " + Describe(root) + " did not become the active window within " + std::to_string(timeout_ms) +
+    Fail("Activate: " + Describe(root) + " did not become the active window within " + std::to_string(timeoutMs) +
          " ms; the foreground window is " + Describe(GetForegroundWindow()));
     return false;
   }
@@ -412,10 +412,10 @@ bool Activate(HWND hwnd, int timeout_ms) {
   return true;
 }
 
-HWND WaitMessageBox(DWORD pid, int timeout_ms, const std::string& title) {
+HWND WaitMessageBox(DWORD pid, int timeoutMs, const std::string& title) {
   HWND found = nullptr;
-  if (WaitUntil([&] { return (found = FindTopWindow(pid, title, "#32770")) != nullptr; }, timeout_ms)) return found;
-  Fail("no message box \"" + title + "\" of process " + std::to_string(pid) + " within " + std::to_string(timeout_ms) +
+  if (WaitUntil([&] { return (found = FindTopWindow(pid, title, "#32770")) != nullptr; }, timeoutMs)) return found;
+  Fail("no message box \"" + title + "\" of process " + std::to_string(pid) + " within " + std::to_string(timeoutMs) +
        " ms; its windows:" + WindowsOf(pid));
   return nullptr;
 }
@@ -463,18 +463,18 @@ void Dismiss(HWND box) {
 
 void Fail(const std::string& message) {
   std::string test = CurrentTestName();
-  if (test != failure_test) {
-    failure_test = test;
-    failure_count = 0;
+  if (test != failureTest) {
+    failureTest = test;
+    failureCount = 0;
   }
   std::string name = test + "-failure";
-  if (++failure_count > 1) name += '-' + std::to_string(failure_count);
+  if (++failureCount > 1) name += '-' + std::to_string(failureCount);
   Screenshot(name);
-  last_failure = ScreenshotPath(name);
-  ADD_FAILURE() << message << "\n  screenshot: " << last_failure;
+  lastFailure = ScreenshotPath(name);
+  ADD_FAILURE() << message << "\n  screenshot: " << lastFailure;
 }
 
-std::string LastFailureScreenshot() { return last_failure; }
+std::string LastFailureScreenshot() { return lastFailure; }
 
 std::string Describe(HWND hwnd) {
   if (!hwnd) return "no window";

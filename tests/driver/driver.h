@@ -28,7 +28,7 @@ class Process {
   DWORD pid() const { return pid_; }
   HANDLE handle() const { return handle_; }
   bool Running() const;
-  std::optional<DWORD> WaitExit(int timeout_ms);  // exit code, or nullopt on timeout
+  std::optional<DWORD> WaitExit(int timeoutMs);  // exit code, or nullopt on timeout
   void Kill();
 
  private:
@@ -38,14 +38,14 @@ class Process {
 
 // Polls cond every 10 ms until it holds or the deadline passes; true when it held.
 // Fails nothing by itself: the caller says what was expected.
-bool WaitUntil(const std::function<bool()>& cond, int timeout_ms = 5000);
+bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
 
 // Windows, found among the visible top-level windows of a process. An empty title matches any title;
 // cls, when given, must match the class name exactly. A window just found may still be handling its
 // own activation: Settle() it before sending input.
-HWND WaitWindow(DWORD pid, const std::string& title, const char* cls = nullptr, int timeout_ms = 10000);
+HWND WaitWindow(DWORD pid, const std::string& title, const char* cls = nullptr, int timeoutMs = 10000);
 HWND FindTopWindow(DWORD pid, const std::string& title, const char* cls = nullptr);  // no wait
-std::vector<HWND> TopWindows(DWORD pid, bool visible_only = true);
+std::vector<HWND> TopWindows(DWORD pid, bool visibleOnly = true);
 HWND ChildById(HWND parent, int id);      // any depth
 std::vector<HWND> Children(HWND parent);  // every descendant, in z-order per level
 std::string Text(HWND);                   // WM_GETTEXT, raw bytes (code page 1252)
@@ -60,22 +60,22 @@ int TemplatePixelsX(int pixels);
 int TemplatePixelsY(int pixels);
 HWND Owner(HWND);  // GetWindow(GW_OWNER)
 // Under Wine a thread that is not in the foreground reports no focus window.
-HWND FocusOf(HWND any_window_of_thread);   // GetGUIThreadInfo(...).hwndFocus
-HWND ActiveOf(HWND any_window_of_thread);  // GetGUIThreadInfo(...).hwndActive
-HWND Foreground();                         // the desktop's foreground window
-bool WaitFocus(HWND expected, int timeout_ms = 5000);
-bool WaitText(HWND window, const std::string& expected, int timeout_ms = 5000);
-bool WaitGone(HWND window, int timeout_ms = 5000);  // destroyed or hidden
+HWND FocusOf(HWND anyWindowOfThread);   // GetGUIThreadInfo(...).hwndFocus
+HWND ActiveOf(HWND anyWindowOfThread);  // GetGUIThreadInfo(...).hwndActive
+HWND Foreground();                      // the desktop's foreground window
+bool WaitFocus(HWND expected, int timeoutMs = 5000);
+bool WaitText(HWND window, const std::string& expected, int timeoutMs = 5000);
+bool WaitGone(HWND window, int timeoutMs = 5000);  // destroyed or hidden
 // Returns once target's thread has handled the input already sent (and what that input posted),
 // also while it runs a modal loop such as a message box. Waits out a thread that is busy (up to 5 s,
 // then fails the test), so call it after a deliberate block, not during one.
 void Settle(HWND target);
 // As settle, but for a thread that may be blocked on purpose: false instead of a failure when it
-// has not got through its input within timeout_ms.
-bool Settled(HWND target, int timeout_ms);
+// has not got through its input within timeoutMs.
+bool Settled(HWND target, int timeoutMs);
 // Brings the top-level window of hwnd to the foreground and waits until it is the active window
 // of its thread. Keyboard input goes to the foreground window, so call this before typing.
-bool Activate(HWND hwnd, int timeout_ms = 5000);
+bool Activate(HWND hwnd, int timeoutMs = 5000);
 
 // Real input with SendInput (virtual-key codes; scan codes filled in). Keys do not wait for the
 // target: follow with Settle() or a wait for the expected effect. Mouse moves (and so presses and
@@ -104,7 +104,7 @@ POINT Center(HWND);  // of the window rectangle, screen coordinates
 POINT Cursor();      // GetCursorPos: under Wine up to 100 ms behind a move
 
 // Message boxes of the program: class "#32770", title "Aviso do Sistema" by default.
-HWND WaitMessageBox(DWORD pid, int timeout_ms = 10000, const std::string& title = "Aviso do Sistema");
+HWND WaitMessageBox(DWORD pid, int timeoutMs = 10000, const std::string& title = "Aviso do Sistema");
 std::string MessageText(HWND box);  // the text of its static message control
 void Dismiss(HWND box);             // as an operator: Enter on its OK button; waits until it is gone
 

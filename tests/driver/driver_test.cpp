@@ -27,7 +27,7 @@ class Driver : public ::testing::Test {
   HWND item(int id) { return drv::ChildById(main, id); }
 
   // Clicks into the edit (which activates the window and focuses it) and types there.
-  void type_into_edit(const std::string& s) {
+  void TypeIntoEdit(const std::string& s) {
     drv::Click(edit);
     ASSERT_TRUE(drv::WaitFocus(edit));
     drv::Type(s);
@@ -91,14 +91,14 @@ TEST_F(Driver, TypesCharactersAndReadsThemBack) {
   };
   for (const std::string& s : cases) {
     SCOPED_TRACE(s);
-    ASSERT_NO_FATAL_FAILURE(type_into_edit(s));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(s));
     EXPECT_EQ(drv::Text(edit), s);
     send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
   }
 }
 
 TEST_F(Driver, ChordsAndHeldKeysApplyModifiers) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(""));
   drv::Chord({VK_SHIFT, 'X'});
   drv::Tap('Y');
   drv::KeyDown(VK_SHIFT);
@@ -130,9 +130,9 @@ TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesFocusAndActivation) {
   EXPECT_EQ(drv::Text(keys), "F4");
 
   drv::Process other = drv::Process::Launch("driver_target");
-  HWND other_main = drv::WaitWindow(other.pid(), t::kTitle);
-  ASSERT_NE(other_main, nullptr);
-  ASSERT_TRUE(drv::Activate(other_main));
+  HWND otherMain = drv::WaitWindow(other.pid(), t::kTitle);
+  ASSERT_NE(otherMain, nullptr);
+  ASSERT_TRUE(drv::Activate(otherMain));
   ASSERT_TRUE(drv::Activate(main));
   drv::Click(count);
   drv::Settle(main);
@@ -155,10 +155,10 @@ TEST_F(Driver, AKeyHeldStaysDownForTheProgramAcrossMovesFocusAndActivation) {
   EXPECT_EQ(drv::Text(keys), "");
 }
 
-bool left_shift_held = false;
+bool leftShiftHeld = false;
 
 TEST_F(Driver, KeysLeftHeldAreReleasedWhenTheTestEnds) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(""));
   drv::KeyDown(VK_SHIFT);
   drv::KeyDown(VK_F4);
   drv::Tap('A');
@@ -169,18 +169,18 @@ TEST_F(Driver, KeysLeftHeldAreReleasedWhenTheTestEnds) {
   EXPECT_EQ(GetAsyncKeyState(VK_F4) & 0x8000, 0);
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
   drv::KeyDown(VK_SHIFT);  // left for the end of the test
-  left_shift_held = true;
+  leftShiftHeld = true;
 }
 
 TEST_F(Driver, NothingIsHeldFromTheTestBefore) {
-  if (!left_shift_held) GTEST_SKIP() << "runs after KeysLeftHeldAreReleasedWhenTheTestEnds";
+  if (!leftShiftHeld) GTEST_SKIP() << "runs after KeysLeftHeldAreReleasedWhenTheTestEnds";
   EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
-  ASSERT_NO_FATAL_FAILURE(type_into_edit("a"));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit("a"));
   EXPECT_EQ(drv::Text(edit), "a");
 }
 
 TEST_F(Driver, SettleMakesEveryKeyVisibleAtOnce) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(""));
   std::string expected;
   for (int i = 0; i < 40; ++i) {
     char c = static_cast<char>('a' + i % 26);
@@ -193,7 +193,7 @@ TEST_F(Driver, SettleMakesEveryKeyVisibleAtOnce) {
 
 // Settle waits for a whole burst of input, even when it is still queued at the call.
 TEST_F(Driver, SettleWaitsForABurstOfKeys) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(""));
   const std::string s = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::vector<INPUT> keys;
   for (char c : s) {
@@ -214,7 +214,7 @@ TEST_F(Driver, SettleWaitsForABurstOfKeys) {
 }
 
 TEST_F(Driver, TabMovesTheFocusAndTheReportsFollow) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit(""));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit(""));
   HWND second = item(t::kSecondEdit);
   drv::Tap(VK_TAB);
   ASSERT_TRUE(drv::WaitFocus(second));
@@ -285,7 +285,7 @@ TEST_F(Driver, MouseCoordinatesLandOnTheExactPixel) {
 }
 
 TEST_F(Driver, FindsReadsAndDismissesTheMessageBox) {
-  ASSERT_NO_FATAL_FAILURE(type_into_edit("7"));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit("7"));
   drv::Click(item(t::kNotice));
   HWND box = drv::WaitMessageBox(app.pid());
   ASSERT_NE(box, nullptr);
@@ -315,10 +315,10 @@ TEST_F(Driver, DismissActivatesTheBoxFirst) {
   ASSERT_NE(box, nullptr);
 
   drv::Process other = drv::Process::Launch("driver_target");
-  HWND other_main = drv::WaitWindow(other.pid(), t::kTitle);
-  ASSERT_NE(other_main, nullptr);
-  ASSERT_TRUE(drv::Activate(other_main));
-  ASSERT_EQ(drv::Foreground(), other_main);
+  HWND otherMain = drv::WaitWindow(other.pid(), t::kTitle);
+  ASSERT_NE(otherMain, nullptr);
+  ASSERT_TRUE(drv::Activate(otherMain));
+  ASSERT_EQ(drv::Foreground(), otherMain);
 
   drv::Dismiss(box);
   EXPECT_FALSE(IsWindow(box));
@@ -328,24 +328,24 @@ TEST_F(Driver, DismissActivatesTheBoxFirst) {
 
 TEST_F(Driver, ActivateMovesKeyboardInputBetweenPrograms) {
   drv::Process other = drv::Process::Launch("driver_target");
-  HWND other_main = drv::WaitWindow(other.pid(), t::kTitle);
-  ASSERT_NE(other_main, nullptr);
-  HWND other_edit = drv::ChildById(other_main, t::kEdit);
-  drv::Settle(other_main);  // a program just shown may still be activating itself
+  HWND otherMain = drv::WaitWindow(other.pid(), t::kTitle);
+  ASSERT_NE(otherMain, nullptr);
+  HWND otherEdit = drv::ChildById(otherMain, t::kEdit);
+  drv::Settle(otherMain);  // a program just shown may still be activating itself
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(drv::Activate(main));
     drv::Type("a");
     drv::Settle(edit);
-    ASSERT_TRUE(drv::Activate(other_main));
-    EXPECT_EQ(drv::FocusOf(other_main), other_edit);
+    ASSERT_TRUE(drv::Activate(otherMain));
+    EXPECT_EQ(drv::FocusOf(otherMain), otherEdit);
     // Under Wine a thread in the background has no focus, once it has handled losing the
     // activation: Activate() waits for the new window's thread, not for the old one's.
     EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusOf(main) == nullptr; })) << drv::Describe(drv::FocusOf(main));
     drv::Type("b");
-    drv::Settle(other_edit);
+    drv::Settle(otherEdit);
   }
   EXPECT_EQ(drv::Text(edit), "aaa");
-  EXPECT_EQ(drv::Text(other_edit), "bbb");
+  EXPECT_EQ(drv::Text(otherEdit), "bbb");
 }
 
 TEST_F(Driver, SettleWaitsForABusyTarget) {
@@ -403,7 +403,7 @@ TEST_F(Driver, PixelAndScreenshotShowTheDesktop) {
 TEST_F(Driver, WaitExitReturnsTheExitCode) {
   EXPECT_EQ(app.WaitExit(50), std::nullopt);
   EXPECT_TRUE(app.Running());
-  ASSERT_NO_FATAL_FAILURE(type_into_edit("42"));
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEdit("42"));
   drv::Click(item(t::kQuit));
   EXPECT_EQ(app.WaitExit(5000), std::optional<DWORD>(42));
   EXPECT_FALSE(app.Running());

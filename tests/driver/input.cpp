@@ -43,7 +43,7 @@ bool IsExtended(WORD vk) {
 // Keys pressed with KeyDown and not released yet, and whether the left button is down: released
 // when a test ends, so that a test stopped halfway does not leave F4 or Shift held for the next.
 std::vector<WORD> held;
-bool button_down = false;
+bool buttonDown = false;
 
 void SendKey(WORD vk, bool up) {
   INPUT input{};
@@ -160,12 +160,12 @@ void KeyUp(WORD vk) {
 
 void ReleaseAll() {
   while (!held.empty()) KeyUp(held.back());
-  if (button_down) {
+  if (buttonDown) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     Send(input);
-    button_down = false;
+    buttonDown = false;
   }
 }
 
@@ -225,13 +225,13 @@ void MouseMove(POINT screen) {
 void MouseDown(POINT screen) {
   MouseMove(screen);
   SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
-  button_down = true;
+  buttonDown = true;
 }
 
 void MouseUp(POINT screen) {
   MouseMove(screen);
   SendMouse(screen, MOUSEEVENTF_LEFTUP);
-  button_down = false;
+  buttonDown = false;
 }
 
 void ClickAt(POINT screen) {

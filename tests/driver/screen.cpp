@@ -15,7 +15,7 @@ struct Capture {
   std::vector<unsigned char> bits;
 };
 
-Capture CaptureScreen(int left, int top, int width, int height, WORD bit_count) {
+Capture CaptureScreen(int left, int top, int width, int height, WORD bitCount) {
   Capture out;
   HDC screen = GetDC(nullptr);
   if (!screen) return out;
@@ -24,7 +24,7 @@ Capture CaptureScreen(int left, int top, int width, int height, WORD bit_count) 
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = bit_count;
+  info.bmiHeader.biBitCount = bitCount;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -35,7 +35,7 @@ Capture CaptureScreen(int left, int top, int width, int height, WORD bit_count) 
       GdiFlush();
       out.width = width;
       out.height = height;
-      out.stride = (width * bit_count / 8 + 3) & ~3;
+      out.stride = (width * bitCount / 8 + 3) & ~3;
       const auto* p = static_cast<const unsigned char*>(bits);
       out.bits.assign(p, p + static_cast<size_t>(out.stride) * height);
     }

@@ -46,8 +46,8 @@ inline SIZE TextExtent(const std::string& text, int height) {
 }
 
 // Waits until the window is destroyed (a window being destroyed is hidden first).
-inline bool WaitDestroyed(HWND hwnd, int timeout_ms = 5000) {
-  return drv::WaitUntil([hwnd] { return !IsWindow(hwnd); }, timeout_ms);
+inline bool WaitDestroyed(HWND hwnd, int timeoutMs = 5000) {
+  return drv::WaitUntil([hwnd] { return !IsWindow(hwnd); }, timeoutMs);
 }
 
 inline int Width(const RECT& r) { return r.right - r.left; }

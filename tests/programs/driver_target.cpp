@@ -11,12 +11,12 @@ namespace {
 
 using namespace driver_target;
 
-int exit_code = 0;
+int exitCode = 0;
 int count = 0;
 bool blocked = false;
-HWND saved_focus = nullptr;
+HWND savedFocus = nullptr;
 
-std::string item_text(HWND dialog, int id) {
+std::string ItemText(HWND dialog, int id) {
   char buf[256];
   int n = GetDlgItemTextA(dialog, id, buf, sizeof buf);
   return std::string(buf, n > 0 ? n : 0);
@@ -27,7 +27,7 @@ void add(HWND parent, const char* cls, const char* text, DWORD style, int id, in
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
 }
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       add(hwnd, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, kEdit, 10, 10, 200, 24);
@@ -44,9 +44,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       // A plain window does not keep its focused control across activation; a dialog would.
       if (LOWORD(wp) == WA_INACTIVE) {
-        saved_focus = GetFocus();
+        savedFocus = GetFocus();
       } else {
-        SetFocus(saved_focus && IsChild(hwnd, saved_focus) ? saved_focus : GetDlgItem(hwnd, kEdit));
+        SetFocus(savedFocus && IsChild(hwnd, savedFocus) ? savedFocus : GetDlgItem(hwnd, kEdit));
       }
       return 0;
     case WM_CTLCOLORSTATIC:
@@ -66,12 +66,12 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (HIWORD(wp) != BN_CLICKED) break;
       switch (LOWORD(wp)) {
         case kNotice: {
-          std::string message = "Rel\xE9: " + item_text(hwnd, kEdit);
+          std::string message = "Rel\xE9: " + ItemText(hwnd, kEdit);
           MessageBoxA(hwnd, message.c_str(), "Aviso do Sistema", MB_OK | MB_ICONINFORMATION);
           return 0;
         }
         case kQuit:
-          exit_code = std::atoi(item_text(hwnd, kEdit).c_str());
+          exitCode = std::atoi(ItemText(hwnd, kEdit).c_str());
           DestroyWindow(hwnd);
           return 0;
         case kCount:
@@ -94,7 +94,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       break;
-    case WM_DESTROY: PostQuitMessage(exit_code); return 0;
+    case WM_DESTROY: PostQuitMessage(exitCode); return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -103,7 +103,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = window_proc;
+  wc.lpfnWndProc = WindowProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.hbrBackground = CreateSolidBrush(RGB(kBackground[0], kBackground[1], kBackground[2]));

@@ -57,7 +57,7 @@ FakeController::~FakeController() {
 
 std::uint16_t FakeController::DevicePort() { return PortFrom("FAKE_CONTROLLER_PORT"); }
 
-std::string FakeController::Request(const std::string& line, int reply_ms) {
+std::string FakeController::Request(const std::string& line, int replyMs) {
   std::string out = line + "\n";
   for (std::size_t done = 0; done < out.size();) {
     int n = sock::SendSome(socket_, out.data() + done, static_cast<int>(out.size() - done));
@@ -67,7 +67,7 @@ std::string FakeController::Request(const std::string& line, int reply_ms) {
   std::size_t end;
   while ((end = pending_.find('\n')) == std::string::npos) {
     char buffer[4096];
-    if (sock::WaitReadable(socket_, reply_ms) != 1) Fail("no reply to \"" + line + "\"");
+    if (sock::WaitReadable(socket_, replyMs) != 1) Fail("no reply to \"" + line + "\"");
     int n = sock::RecvSome(socket_, buffer, sizeof buffer);
     if (n <= 0) Fail("lost the control connection waiting for the reply to \"" + line + "\"");
     pending_.append(buffer, static_cast<std::size_t>(n));

@@ -42,7 +42,7 @@ class FakeController {
   void Clear();
 
  private:
-  std::string Request(const std::string& line, int reply_ms = 10000);
+  std::string Request(const std::string& line, int replyMs = 10000);
   Received ParseReceived(const std::string& line, const std::string& reply);
 
   sock::Handle socket_ = sock::kInvalid;

@@ -32,7 +32,7 @@ void PrintTo(const TriggerCase& c, std::ostream* out) { *out << c.name; }
 
 class FakeControllerTrigger : public Transport, public ::testing::WithParamInterface<TriggerCase> {};
 
-const TriggerCase trigger_cases[] = {
+const TriggerCase triggerCases[] = {
     {"Accept", "accept: send 41; cmd 1: send 31", {"@1r1L"}, "A1"},
     {"Chunk", "each L: send 2e; chunk 2: send 43", {"@1r1L", "@1r2L", "@1r3L"}, "..C."},
     {"Bytes", "each L: send 2e; bytes 7: send 42", {"@1r1L", "@1r2L", "@1r3L"}, "..B."},
@@ -55,7 +55,7 @@ TEST_P(FakeControllerTrigger, AnswersInTheOrderOfTheRules) {
   EXPECT_EQ(receive(s.get(), c.answers.size()), c.answers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FakeControllerTrigger, ::testing::ValuesIn(trigger_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, FakeControllerTrigger, ::testing::ValuesIn(triggerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FakeControllerTest, FloodSendsTheRepeatingPattern) {
@@ -120,7 +120,7 @@ TEST_F(FakeControllerTest, ResumeAfterNoreadReceivesWhatWaitedAndThePeersClose) 
 TEST_F(FakeControllerTest, TheSmallPortTakesFewBytesBeforeSendsWait) {
   fake.Script("accept: noread");
   Socket s = INETCONNECTIP("127.0.0.1", fake.SmallPort());
-  ASSERT_EQ(INETERRORCODE(*s), 0) << s->error_text();
+  ASSERT_EQ(INETERRORCODE(*s), 0) << s->errorText();
   long long accepted = 0;
   int result;
   while ((result = INETSEND(s.get(), "@1r1D")) > 0) accepted += result;

@@ -6,18 +6,18 @@
 namespace {
 
 const std::uint32_t loopback = Dotted(127, 0, 0, 1);
-const std::uint32_t no_address = 0xFFFFFFFFu;
+const std::uint32_t noAddress = 0xFFFFFFFFu;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 TEST_F(Transport, ConnectsAndTheTwoConnectionCommandsReachThePeer) {
   Socket s = connect();
   ExpectCode(*s, 0);
-  EXPECT_TRUE(s->has_socket());
-  EXPECT_EQ(s->peer_address(), loopback);
-  EXPECT_EQ(s->peer_port(), NetworkPort(port));
+  EXPECT_TRUE(s->hasSocket());
+  EXPECT_EQ(s->peerAddress(), loopback);
+  EXPECT_EQ(s->peerPort(), NetworkPort(port));
   EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
   EXPECT_EQ(INETSEND(s.get(), "@1r2L"), 5);
   FakeController::Received r = fake.WaitReceived(1, 10, 5000);
@@ -26,7 +26,7 @@ TEST_F(Transport, ConnectsAndTheTwoConnectionCommandsReachThePeer) {
   EXPECT_EQ(fake.Connections(), 1);
 }
 
-enum class Target { device, device_plus_65536, device_minus_65536, refused };
+enum class Target { kDevice, kDevicePlus65536, kDeviceMinus65536, kRefused };
 
 struct ConnectCase {
   const char* name;
@@ -40,31 +40,31 @@ void PrintTo(const ConnectCase& c, std::ostream* out) { *out << c.name; }
 
 class TransportConnect : public Transport, public ::testing::WithParamInterface<ConnectCase> {};
 
-const ConnectCase connect_cases[] = {
-    {"Dotted", "127.0.0.1", Target::device, 0, loopback},
-    {"TrailingBlanks", "127.0.0.1          ", Target::device, 0, loopback},
-    {"ShortForm", "127.1", Target::device, 0, loopback},
-    {"PortAbove65535TakesTheLow16Bits", "127.0.0.1", Target::device_plus_65536, 0, loopback},
-    {"NegativePortTakesTheLow16Bits", "127.0.0.1", Target::device_minus_65536, 0, loopback},
-    {"Refused", "127.0.0.1", Target::refused, kInetConnectionFailed, loopback},
-    {"HostNameIsNeverLookedUp", "localhost", Target::device, kPlatformCode, no_address},
-    {"Word", "abc", Target::device, kPlatformCode, no_address},
-    {"Empty", "", Target::device, kPlatformCode, no_address},
-    {"Blanks", "     ", Target::device, kPlatformCode, no_address},
+const ConnectCase connectCases[] = {
+    {"Dotted", "127.0.0.1", Target::kDevice, 0, loopback},
+    {"TrailingBlanks", "127.0.0.1          ", Target::kDevice, 0, loopback},
+    {"ShortForm", "127.1", Target::kDevice, 0, loopback},
+    {"PortAbove65535TakesTheLow16Bits", "127.0.0.1", Target::kDevicePlus65536, 0, loopback},
+    {"NegativePortTakesTheLow16Bits", "127.0.0.1", Target::kDeviceMinus65536, 0, loopback},
+    {"Refused", "127.0.0.1", Target::kRefused, kInetConnectionFailed, loopback},
+    {"HostNameIsNeverLookedUp", "localhost", Target::kDevice, kPlatformCode, noAddress},
+    {"Word", "abc", Target::kDevice, kPlatformCode, noAddress},
+    {"Empty", "", Target::kDevice, kPlatformCode, noAddress},
+    {"Blanks", "     ", Target::kDevice, kPlatformCode, noAddress},
 };
 
 TEST_P(TransportConnect, GivesTheCodeAndPeerOfTheCase) {
   const ConnectCase& c = GetParam();
-  long long target = c.target == Target::refused              ? fake.RefusedPort()
-                     : c.target == Target::device_plus_65536  ? port + 65536LL
-                     : c.target == Target::device_minus_65536 ? port - 65536LL
-                                                              : port;
+  long long target = c.target == Target::kRefused            ? fake.RefusedPort()
+                     : c.target == Target::kDevicePlus65536  ? port + 65536LL
+                     : c.target == Target::kDeviceMinus65536 ? port - 65536LL
+                                                             : port;
   Socket s = INETCONNECTIP(c.address, target);
   ASSERT_TRUE(s);
   ExpectCode(*s, c.code);
-  EXPECT_EQ(s->has_socket(), c.code == 0);  // a failed attempt keeps no socket
-  EXPECT_EQ(s->peer_address(), c.peer);
-  EXPECT_EQ(s->peer_port(), NetworkPort(target));
+  EXPECT_EQ(s->hasSocket(), c.code == 0);  // a failed attempt keeps no socket
+  EXPECT_EQ(s->peerAddress(), c.peer);
+  EXPECT_EQ(s->peerPort(), NetworkPort(target));
   if (c.code == 0) {
     EXPECT_EQ(INETSEND(s.get(), "@1r1L"), 5);
     EXPECT_EQ(fake.WaitReceived(1, 5, 5000).bytes, "@1r1L");
@@ -74,18 +74,18 @@ TEST_P(TransportConnect, GivesTheCodeAndPeerOfTheCase) {
   EXPECT_EQ(fake.Connections(), c.code == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransportConnect, ::testing::ValuesIn(connect_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, TransportConnect, ::testing::ValuesIn(connectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transport, Port65536IsPort0AndMinusOneIsPort65535) {
   Socket zero = INETCONNECTIP("127.0.0.1", 65536);
-  EXPECT_EQ(zero->peer_port(), 0);
+  EXPECT_EQ(zero->peerPort(), 0);
   EXPECT_NE(INETERRORCODE(*zero), 0);
-  EXPECT_FALSE(zero->has_socket());
+  EXPECT_FALSE(zero->hasSocket());
   // Whatever listens at 65535 on loopback, if anything: only the port taken is checked.
   Socket top = INETCONNECTIP("127.0.0.1", -1);
-  EXPECT_EQ(top->peer_port(), NetworkPort(65535));
-  EXPECT_EQ(top->has_socket(), INETERRORCODE(*top) == 0);
+  EXPECT_EQ(top->peerPort(), NetworkPort(65535));
+  EXPECT_EQ(top->hasSocket(), INETERRORCODE(*top) == 0);
   EXPECT_EQ(fake.Connections(), 0);
 }
 
@@ -93,25 +93,25 @@ TEST_F(Transport, UnansweredConnectFailsAfterTheBound) {
   std::uint16_t stalled = fake.StalledPort();
   auto start = std::chrono::steady_clock::now();
   Socket s = INETCONNECTIP("127.0.0.1", stalled);
-  RecordProperty("seconds", std::to_string(seconds_since(start)));
+  RecordProperty("seconds", std::to_string(SecondsSince(start)));
   ExpectCode(*s, kInetConnectionFailed);
-  EXPECT_FALSE(s->has_socket());
-  EXPECT_EQ(s->peer_port(), NetworkPort(stalled));
+  EXPECT_FALSE(s->hasSocket());
+  EXPECT_EQ(s->peerPort(), NetworkPort(stalled));
 }
 
 // One step of a receive scenario: a send, or a receive into a given buffer.
 struct Step {
-  enum Kind { send, receive } kind;
+  enum Kind { kSend, kReceive } kind;
   std::string text;  // send: the text; receive: the buffer before
   int result;
   int code;
   std::string after;  // receive: the buffer after
 };
 
-Step sends(std::string text) { return {Step::send, text, static_cast<int>(text.size()), 0, {}}; }
-Step send_fails(std::string text) { return {Step::send, std::move(text), -1, kPlatformCode, {}}; }
-Step receives(std::string buffer, int result, int code, std::string after) {
-  return {Step::receive, std::move(buffer), result, code, std::move(after)};
+Step Sends(std::string text) { return {Step::kSend, text, static_cast<int>(text.size()), 0, {}}; }
+Step SendFails(std::string text) { return {Step::kSend, std::move(text), -1, kPlatformCode, {}}; }
+Step Receives(std::string buffer, int result, int code, std::string after) {
+  return {Step::kReceive, std::move(buffer), result, code, std::move(after)};
 }
 
 struct ReceiveCase {
@@ -124,24 +124,24 @@ void PrintTo(const ReceiveCase& c, std::ostream* out) { *out << c.name; }
 
 class TransportReceive : public Transport, public ::testing::WithParamInterface<ReceiveCase> {};
 
-const ReceiveCase receive_cases[] = {
-    {"TwoByteAnswer", "each S: send 4142", {sends("@1r1S"), receives("  ", 2, 0, "AB")}},
-    {"AnswerBytesAreRaw", "each S: send e900", {sends("@1r1S"), receives("  ", 2, 0, std::string("\xE9\0", 2))}},
+const ReceiveCase receiveCases[] = {
+    {"TwoByteAnswer", "each S: send 4142", {Sends("@1r1S"), Receives("  ", 2, 0, "AB")}},
+    {"AnswerBytesAreRaw", "each S: send e900", {Sends("@1r1S"), Receives("  ", 2, 0, std::string("\xE9\0", 2))}},
     {"OneByteLeavesTheBlankAndALaterByteWaitsForTheNextReceive",
      "each S: send 41, sleep 500, send 42",
-     {sends("@1r1S"), receives("  ", 1, 0, "A "), receives("  ", 1, 0, "B ")}},
+     {Sends("@1r1S"), Receives("  ", 1, 0, "A "), Receives("  ", 1, 0, "B ")}},
     {"ThirdByteStaysQueuedAndTheBufferKeepsWhatWasNotReceived",
      "each S: send 414243",
-     {sends("@1r1S"), receives("  ", 2, 0, "AB"), receives("AB", 1, 0, "CB")}},
-    {"SlowAnswerWithinTheBound", "each S: sleep 2000, send 4142", {sends("@1r1S"), receives("  ", 2, 0, "AB")}},
-    {"PeerClosesInsteadOfAnswering", "accept: close", {sends("@1r1S"), receives("  ", 0, kInetConnectionClosed, "  ")}},
+     {Sends("@1r1S"), Receives("  ", 2, 0, "AB"), Receives("AB", 1, 0, "CB")}},
+    {"SlowAnswerWithinTheBound", "each S: sleep 2000, send 4142", {Sends("@1r1S"), Receives("  ", 2, 0, "AB")}},
+    {"PeerClosesInsteadOfAnswering", "accept: close", {Sends("@1r1S"), Receives("  ", 0, kInetConnectionClosed, "  ")}},
     // A reset after the accept could come before the connect sees its own end, and fail it.
     {"PeerResetsThenSendsFailWithoutEndingTheProcess",
      "cmd 3: reset",
-     {sends("@1r1L"), sends("@1r2L"), sends("@1r1S"), receives("  ", -1, kPlatformCode, "  "), send_fails("@1r1S"),
-      send_fails("@1r1S")}},
-    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {sends("@1r1S"), receives("  ", 0, kInetTimeout, "  ")}},
-    {"EmptyBufferTakesNothing", "accept: send 41", {receives("", 0, 0, ""), receives("  ", 1, 0, "A ")}},
+     {Sends("@1r1L"), Sends("@1r2L"), Sends("@1r1S"), Receives("  ", -1, kPlatformCode, "  "), SendFails("@1r1S"),
+      SendFails("@1r1S")}},
+    {"SilentPeerEndsTheReceiveAfterTheBound", "silent", {Sends("@1r1S"), Receives("  ", 0, kInetTimeout, "  ")}},
+    {"EmptyBufferTakesNothing", "accept: send 41", {Receives("", 0, 0, ""), Receives("  ", 1, 0, "A ")}},
 };
 
 TEST_P(TransportReceive, FollowsTheSteps) {
@@ -151,22 +151,22 @@ TEST_P(TransportReceive, FollowsTheSteps) {
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    if (step.kind == Step::send) {
+    if (step.kind == Step::kSend) {
       EXPECT_EQ(INETSEND(s.get(), step.text), step.result);
     } else {
       std::string buffer = step.text;
       auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(INETRECV(s.get(), buffer), step.result);
-      if (step.code == kInetTimeout) RecordProperty("seconds", std::to_string(seconds_since(start)));
+      if (step.code == kInetTimeout) RecordProperty("seconds", std::to_string(SecondsSince(start)));
       EXPECT_EQ(buffer, step.after);
       EXPECT_EQ(buffer.size(), step.text.size());
     }
     ExpectCode(*s, step.code);
   }
-  EXPECT_TRUE(s->has_socket());  // the transport closes nothing by itself
+  EXPECT_TRUE(s->hasSocket());  // the transport closes nothing by itself
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransportReceive, ::testing::ValuesIn(receive_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, TransportReceive, ::testing::ValuesIn(receiveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transport, EmptyTextSendsNothingAndLeavesTheCodeZero) {
@@ -234,7 +234,7 @@ TEST_F(Transport, CloseShutsTheConnectionOnceAndKeepsTheCode) {
   std::string buffer = "  ";
   ASSERT_EQ(INETRECV(s.get(), buffer), 0);
   EXPECT_EQ(INETCLOSE(s.get()), 0);
-  EXPECT_FALSE(s->has_socket());
+  EXPECT_FALSE(s->hasSocket());
   ExpectCode(*s, kInetConnectionClosed);
   EXPECT_EQ(fake.WaitClosed(1, 5000), PeerState::kClosed);
   EXPECT_EQ(INETCLOSE(s.get()), -1);
@@ -319,8 +319,8 @@ TEST_F(SocketLayer, TwoCleanupsAfterOneInitLeaveZeroAndTheNextInitStartsTheLayer
   if (sock::kLayerNeedsStart) {
     // The platform refuses a socket: its number is the code, and no peer was set.
     ExpectCode(*stopped, kPlatformCode);
-    EXPECT_FALSE(stopped->has_socket());
-    EXPECT_EQ(stopped->peer_port(), 0);
+    EXPECT_FALSE(stopped->hasSocket());
+    EXPECT_EQ(stopped->peerPort(), 0);
   } else {
     ExpectCode(*stopped, 0);
   }

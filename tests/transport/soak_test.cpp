@@ -36,7 +36,7 @@ long OpenDescriptors() {
 void Cycle(std::uint16_t port, int i) {
   INETINIT();
   Socket s = INETCONNECTIP("127.0.0.1", port);
-  ASSERT_EQ(INETERRORCODE(*s), 0) << "cycle " << i << ": " << s->error_text();
+  ASSERT_EQ(INETERRORCODE(*s), 0) << "cycle " << i << ": " << s->errorText();
   ASSERT_EQ(INETSEND(s.get(), "@1r1S"), 5) << "cycle " << i;
   std::string answer = "  ";
   ASSERT_EQ(INETRECV(s.get(), answer), 2) << "cycle " << i;

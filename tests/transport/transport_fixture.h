@@ -21,8 +21,8 @@ inline bool IsPlatformCode(int code) {
 
 inline void ExpectCode(const Connection& c, int code) {
   if (code == kPlatformCode) {
-    EXPECT_PRED1(IsPlatformCode, INETERRORCODE(c)) << c.error_text();
-    EXPECT_FALSE(c.error_text().empty());
+    EXPECT_PRED1(IsPlatformCode, INETERRORCODE(c)) << c.errorText();
+    EXPECT_FALSE(c.errorText().empty());
     return;
   }
   const char* text = code == 0                       ? ""
@@ -30,8 +30,8 @@ inline void ExpectCode(const Connection& c, int code) {
                      : code == kInetTimeout          ? "Timeout"
                      : code == kInetConnectionClosed ? "Connection closed"
                                                      : "?";
-  EXPECT_EQ(INETERRORCODE(c), code) << c.error_text();
-  EXPECT_EQ(c.error_text(), text);
+  EXPECT_EQ(INETERRORCODE(c), code) << c.errorText();
+  EXPECT_EQ(c.errorText(), text);
 }
 
 // a.b.c.d in network byte order, whatever the host's.
@@ -57,7 +57,7 @@ class Transport : public ::testing::Test {
 
   Socket connect() {
     Socket s = INETCONNECTIP("127.0.0.1", port);
-    EXPECT_EQ(INETERRORCODE(*s), 0) << s->error_text();
+    EXPECT_EQ(INETERRORCODE(*s), 0) << s->errorText();
     return s;
   }
 

@@ -108,8 +108,8 @@ inline Console StartConnected(FakeController& fake, std::string_view script = {}
 }
 
 // Waits until the fields are enabled again, the last step of a disconnect; false after the wait.
-inline bool WaitDisconnected(const Console& c, int timeout_ms = 5000) {
-  return drv::WaitUntil([&] { return drv::Enabled(c.control(kPorta)); }, timeout_ms);
+inline bool WaitDisconnected(const Console& c, int timeoutMs = 5000) {
+  return drv::WaitUntil([&] { return drv::Enabled(c.control(kPorta)); }, timeoutMs);
 }
 
 // Disconnects with the mouse: "Desconectado" dismissed, then the fields back; false when they did
@@ -124,8 +124,8 @@ inline std::string ResultsOf(const Console& c) { return drv::Text(c.control(kRet
 
 // Waits until the results box shows a finished test, its last line begun ("Tempo Total: "); false
 // after the wait.
-inline bool WaitFinished(const Console& c, int timeout_ms = 5000) {
-  return drv::WaitUntil([&] { return ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, timeout_ms);
+inline bool WaitFinished(const Console& c, int timeoutMs = 5000) {
+  return drv::WaitUntil([&] { return ResultsOf(c).find("Tempo Total: ") != std::string::npos; }, timeoutMs);
 }
 
 // Replaces the command field's text: clicked into, its whole text deleted, then `text` typed.

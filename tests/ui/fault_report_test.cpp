@@ -306,8 +306,8 @@ std::string NullWriteFault(const drv::Process& p) {
 TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
   struct Case {
     long long relay;
-    std::string first;           // a pattern
-    std::string first_emulated;  // the pattern under that emulator, where it differs
+    std::string first;          // a pattern
+    std::string firstEmulated;  // the pattern under that emulator, where it differs
   };
   const std::vector<Case> cases = {
       {9004, R"(Error C\+\+/0  std::runtime_error: fault drill)", ""},
@@ -322,7 +322,7 @@ TEST(FaultReport, AnExceptionAbandonsTheActionAndAHardwareFaultEndsTheProgram) {
     ASSERT_TRUE(report);
     std::string text = ReportOnDisk(d.folder);
     std::vector<std::string> lines = Lines(text);
-    const std::string& first = !k.first_emulated.empty() && EmulatedX86(d.c.process) ? k.first_emulated : k.first;
+    const std::string& first = !k.firstEmulated.empty() && EmulatedX86(d.c.process) ? k.firstEmulated : k.first;
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(first))) << lines[0];
     std::vector<std::string> chain(kTestarChain.begin() + 1, kTestarChain.end());
     ExpectReport(text, lines[0], chain);

@@ -188,8 +188,7 @@ TEST(Keys, ASpaceOrEnterHeldSinceBeforeAButtonHadTheFocusPressesNothingThere) {
   };
   const std::vector<Case> cases = {
       {"Space in the command field: its blanks fill it and the full field passes the focus on", false, VK_SPACE,
-       ui::kConectar,
-       [](const Console& c) { HoldIn(c, ui::kComando, VK_SPACE); }, 0},
+       ui::kConectar, [](const Console& c) { HoldIn(c, ui::kComando, VK_SPACE); }, 0},
       {"Enter that dismisses Conectado", false, VK_RETURN, ui::kTestar,
        [](const Console& c) { HoldEnterToDismissTheBoxOf(c, ui::kConectar, "Conectado"); }, 1},
       {"Enter that dismisses the failed send's box", false, VK_RETURN, ui::kTestar,
@@ -197,8 +196,7 @@ TEST(Keys, ASpaceOrEnterHeldSinceBeforeAButtonHadTheFocusPressesNothingThere) {
          HoldEnterToDismissTheBoxOf(c, ui::kTestar, "Erro ao Enviar Comando, Favor revisar o comando");
        },
        0},
-      {"Enter in the relay field while connected: each repeat moves the focus on", true, VK_RETURN,
-       ui::kDesconectar,
+      {"Enter in the relay field while connected: each repeat moves the focus on", true, VK_RETURN, ui::kDesconectar,
        [](const Console& c) { HoldIn(c, ui::kRele, VK_RETURN); }, 1},
   };
   for (const Case& k : cases) {

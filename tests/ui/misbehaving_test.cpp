@@ -138,7 +138,7 @@ TEST(Misbehaving, ATrickleOfOneBytePerSecondShowsEachByteOnceInOrder) {
 // fails at the send until the operator disconnects; connecting again then works.
 struct ResetStep {
   const char* message;
-  enum { finished, first_line, unchanged } results;
+  enum { kFinished, kFirstLine, kUnchanged } results;
 };
 
 struct ResetCase {
@@ -152,15 +152,15 @@ void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
 
 class MisbehavingReset : public ::testing::TestWithParam<ResetCase> {};
 
-const ResetCase reset_cases[] = {
+const ResetCase resetCases[] = {
     {"WhileTheAnswerIsAwaited",
      "each S: sleep 1000, reset",
      "S",
-     {{kReceiveFailed, ResetStep::first_line}, {kSendFailed, ResetStep::unchanged}}},
+     {{kReceiveFailed, ResetStep::kFirstLine}, {kSendFailed, ResetStep::kUnchanged}}},
     {"RightAfterADTest",
      "cmd 3: reset",
      "D",
-     {{"", ResetStep::finished}, {kSendFailed, ResetStep::unchanged}, {kSendFailed, ResetStep::unchanged}}},
+     {{"", ResetStep::kFinished}, {kSendFailed, ResetStep::kUnchanged}, {kSendFailed, ResetStep::kUnchanged}}},
 };
 
 TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
@@ -178,13 +178,13 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
     Outcome o = RunTest(c);
     EXPECT_EQ(o.message, want.message);
     switch (want.results) {
-      case ResetStep::finished:
+      case ResetStep::kFinished:
         ExpectFinished(o.results, command, nullptr);
         // The reset follows the command: the next test must meet it.
         EXPECT_EQ(fake.WaitClosed(1, kWait), FakeController::State::kReset);
         break;
-      case ResetStep::first_line: EXPECT_EQ(o.results, "Enviou comando: " + command); break;
-      case ResetStep::unchanged: EXPECT_EQ(o.results, before); break;
+      case ResetStep::kFirstLine: EXPECT_EQ(o.results, "Enviou comando: " + command); break;
+      case ResetStep::kUnchanged: EXPECT_EQ(o.results, before); break;
     }
     before = o.results;
     ui::ExpectControls(c, ui::kConnected, "after the test");
@@ -199,7 +199,7 @@ TEST_P(MisbehavingReset, FailsTheTestItHitsAndLeavesTheConnectionClosed) {
   EXPECT_EQ(fake.WaitReceived(2, 10, kWait).bytes, "@1r1L@1r2L");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingReset, ::testing::ValuesIn(reset_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, MisbehavingReset, ::testing::ValuesIn(resetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A controller that takes the connection and never reads. How many commands the buffers on the
@@ -219,11 +219,11 @@ TEST(Misbehaving, AControllerThatNeverReadsEndsInTheSendFailureAfterTheBound) {
   Console c = ui::Start("small_send_buffer.exe");
   ASSERT_TRUE(c.main);
   std::string event = "relaytest-small-send-buffer-" + std::to_string(c.process.pid());
-  HANDLE buffer_set = OpenEventA(SYNCHRONIZE, FALSE, event.c_str());
-  ASSERT_TRUE(buffer_set) << "no event " << event;
+  HANDLE bufferSet = OpenEventA(SYNCHRONIZE, FALSE, event.c_str());
+  ASSERT_TRUE(bufferSet) << "no event " << event;
   ui::Connect(c, fake.SmallPort());
-  EXPECT_EQ(WaitForSingleObject(buffer_set, kWait), WAIT_OBJECT_0) << "the send buffer was not set";
-  CloseHandle(buffer_set);
+  EXPECT_EQ(WaitForSingleObject(bufferSet, kWait), WAIT_OBJECT_0) << "the send buffer was not set";
+  CloseHandle(bufferSet);
   drv::Click(c.control(ui::kRele));
   ASSERT_TRUE(drv::WaitFocus(c.control(ui::kRele)));
   drv::Type("-999999999");

@@ -33,15 +33,15 @@ int SoakCycles() {
 
 struct Sample {
   long handles = -1;
-  long long private_bytes = -1;
+  long long privateBytes = -1;
 };
 
 // Wine (8.0) counts no handles for GetProcessHandleCount and leaves PrivateUsage 0; it lists every
 // process's handles in the system's handle list, and gives PagefileUsage, which on Windows is the
 // same figure as PrivateUsage, as the process's anonymous memory. So the platform's own figures
 // where it has them, else those.
-const char* handle_source = "GetProcessHandleCount";
-const char* memory_source = "PrivateUsage";
+const char* handleSource = "GetProcessHandleCount";
+const char* memorySource = "PrivateUsage";
 
 Sample Measure(const drv::Process& process) {
   Sample s;
@@ -50,7 +50,7 @@ Sample Measure(const drv::Process& process) {
     s.handles = static_cast<long>(handles);
   } else {
     if (auto listed = ui::HandlesOf(process.pid())) s.handles = static_cast<long>(listed->size());
-    handle_source = "the system's handle list";
+    handleSource = "the system's handle list";
   }
   // In kernel32 from Windows 7 on; psapi's export of the same name before that.
   using Info = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
@@ -60,17 +60,17 @@ Sample Measure(const drv::Process& process) {
   counters.cb = sizeof counters;
   if (info && info(process.handle(), reinterpret_cast<PPROCESS_MEMORY_COUNTERS>(&counters), sizeof counters)) {
     if (counters.PrivateUsage > 0) {
-      s.private_bytes = static_cast<long long>(counters.PrivateUsage);
+      s.privateBytes = static_cast<long long>(counters.PrivateUsage);
     } else {
-      s.private_bytes = static_cast<long long>(counters.PagefileUsage);
-      memory_source = "PagefileUsage";
+      s.privateBytes = static_cast<long long>(counters.PagefileUsage);
+      memorySource = "PagefileUsage";
     }
   }
   return s;
 }
 
 std::string Describe(const Sample& s) {
-  return std::to_string(s.handles) + " handles, " + std::to_string(s.private_bytes / 1024) + " KB private";
+  return std::to_string(s.handles) + " handles, " + std::to_string(s.privateBytes / 1024) + " KB private";
 }
 
 // One operator cycle on connection n of the fake controller: connect, "S" with its answer, "D",
@@ -109,7 +109,7 @@ TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
   drv::Settle(c.main);
   Sample warm = Measure(c.process);
   ASSERT_GT(warm.handles, 0) << "no handle count of the console";
-  ASSERT_GT(warm.private_bytes, 0) << "no memory figure of the console";
+  ASSERT_GT(warm.privateBytes, 0) << "no memory figure of the console";
 
   const auto began = std::chrono::steady_clock::now();
   std::vector<Sample> samples;
@@ -126,24 +126,24 @@ TEST(Soak, ConnectTestDisconnectCyclesKeepTheConsolesHandlesAndMemoryFlat) {
   Sample most = warm;
   for (const Sample& s : samples) {
     most.handles = std::max(most.handles, s.handles);
-    most.private_bytes = std::max(most.private_bytes, s.private_bytes);
+    most.privateBytes = std::max(most.privateBytes, s.privateBytes);
   }
 
   std::cout << "console soak: " << cycles << " cycles after " << kWarmUp << " warm-up, " << seconds << " s ("
             << seconds / cycles << " s a cycle)\n  at start " << Describe(start) << "\n  after the warm-up "
             << Describe(warm) << "\n  at the end " << Describe(end) << "\n  at most " << Describe(most)
             << "\n  samples:";
-  for (const Sample& s : samples) std::cout << " " << s.handles << "/" << s.private_bytes / 1024;
-  std::cout << " (handles/KB)\n  handles from " << handle_source << ", memory from " << memory_source << "\n";
+  for (const Sample& s : samples) std::cout << " " << s.handles << "/" << s.privateBytes / 1024;
+  std::cout << " (handles/KB)\n  handles from " << handleSource << ", memory from " << memorySource << "\n";
   RecordProperty("cycles", cycles);
   RecordProperty("handles_after_warm_up", std::to_string(warm.handles));
   RecordProperty("handles_at_end", std::to_string(end.handles));
-  RecordProperty("private_kb_after_warm_up", std::to_string(warm.private_bytes / 1024));
-  RecordProperty("private_kb_at_end", std::to_string(end.private_bytes / 1024));
+  RecordProperty("private_kb_after_warm_up", std::to_string(warm.privateBytes / 1024));
+  RecordProperty("private_kb_at_end", std::to_string(end.privateBytes / 1024));
   RecordProperty("seconds", std::to_string(seconds));
   EXPECT_LE(end.handles, warm.handles + kHandleSlack);
   EXPECT_LE(most.handles, warm.handles + kHandleSlack);
-  EXPECT_LE(end.private_bytes, warm.private_bytes + kMemorySlack);
+  EXPECT_LE(end.privateBytes, warm.privateBytes + kMemorySlack);
   EXPECT_EQ(fake.Connections(), n);
   ui::ExpectControls(c, ui::kDisconnected, "after the soak");
 }

@@ -50,7 +50,7 @@ struct Conn {
   bool paused = false;  // stopped by noread until a resume
   // The connection's own thread only: what arrived while a flood or trickle ran.
   std::vector<const Rule*> deferred;
-  std::optional<State> peer_end;
+  std::optional<State> peerEnd;
 };
 
 std::mutex mu;
@@ -58,18 +58,18 @@ std::condition_variable changed;
 std::vector<std::shared_ptr<Conn>> conns;
 std::deque<Behaviour> queued;
 Behaviour fallback;
-int refused_port = 0;
-int stalled_port = 0;
-int small_port = 0;
+int refusedPort = 0;
+int stalledPort = 0;
+int smallPort = 0;
 
 // Held from a device connection's accept to its numbering, and by clear. A connection the kernel
 // completed before a clear was asked for is one the clear forgets, even when this process had not
 // accepted it yet (a test's set-up clears just after the last test's client connected and closed).
 std::mutex accepting;
-std::vector<int> device_listeners;  // non-blocking
+std::vector<int> deviceListeners;  // non-blocking
 
-std::mutex log_mu;
-FILE* log_file = stdout;
+std::mutex logMu;
+FILE* logFile = stdout;
 
 void Log(int id, const std::string& text) {
   timespec ts;
@@ -78,12 +78,12 @@ void Log(int id, const std::string& text) {
   localtime_r(&ts.tv_sec, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-  std::lock_guard<std::mutex> lock(log_mu);
+  std::lock_guard<std::mutex> lock(logMu);
   if (id > 0)
-    std::fprintf(log_file, "%s.%03ld #%d %s\n", stamp, ts.tv_nsec / 1000000, id, text.c_str());
+    std::fprintf(logFile, "%s.%03ld #%d %s\n", stamp, ts.tv_nsec / 1000000, id, text.c_str());
   else
-    std::fprintf(log_file, "%s.%03ld %s\n", stamp, ts.tv_nsec / 1000000, text.c_str());
-  std::fflush(log_file);
+    std::fprintf(logFile, "%s.%03ld %s\n", stamp, ts.tv_nsec / 1000000, text.c_str());
+  std::fflush(logFile);
 }
 
 std::string Dump(std::string_view bytes) {
@@ -154,7 +154,7 @@ void ReadMeanwhile(Conn& c) {
     return;
   }
   Log(c.id, n < 0 ? std::string("peer reset: ") + std::strerror(errno) : "peer closed");
-  c.peer_end = n < 0 ? State::kReset : State::kClosed;
+  c.peerEnd = n < 0 ? State::kReset : State::kClosed;
 }
 
 // Sends all of bytes, then waits until `until`, reading whatever the peer sends meanwhile.
@@ -167,7 +167,7 @@ bool SendReading(Conn& c, std::string_view bytes, Clock::time_point until) {
     }
     auto now = Clock::now();
     if (bytes.empty() && now >= until) return true;
-    short events = static_cast<short>((bytes.empty() ? 0 : POLLOUT) | (c.peer_end ? 0 : POLLIN));
+    short events = static_cast<short>((bytes.empty() ? 0 : POLLOUT) | (c.peerEnd ? 0 : POLLIN));
     if (!events) {
       std::unique_lock<std::mutex> lock(mu);
       changed.wait_until(lock, until, [&] { return c.forgotten; });
@@ -178,7 +178,7 @@ bool SendReading(Conn& c, std::string_view bytes, Clock::time_point until) {
     pollfd p{c.fd, events, 0};
     if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
     if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
-      if (!c.peer_end) ReadMeanwhile(c);
+      if (!c.peerEnd) ReadMeanwhile(c);
     }
     if (!bytes.empty() && (p.revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -190,7 +190,7 @@ bool SendReading(Conn& c, std::string_view bytes, Clock::time_point until) {
   }
 }
 
-void EndConnection(Conn& c, State state, bool hard_reset) {
+void EndConnection(Conn& c, State state, bool hardReset) {
   int fd;
   {
     std::lock_guard<std::mutex> lock(mu);
@@ -200,7 +200,7 @@ void EndConnection(Conn& c, State state, bool hard_reset) {
   }
   changed.notify_all();
   if (fd < 0) return;
-  if (hard_reset) {
+  if (hardReset) {
     linger l{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   }
@@ -304,8 +304,8 @@ Next RunRules(Conn& c, std::vector<const Rule*> due) {
     }
     due = std::exchange(c.deferred, {});
   }
-  if (c.peer_end) {
-    EndConnection(c, *c.peer_end, false);
+  if (c.peerEnd) {
+    EndConnection(c, *c.peerEnd, false);
     return Next::kEnded;
   }
   return next;
@@ -410,7 +410,7 @@ std::string Answer(const std::string& line) {
   if (word == "clear") {
     {
       std::lock_guard<std::mutex> numbering(accepting);
-      for (int fd : device_listeners) {
+      for (int fd : deviceListeners) {
         for (int s; (s = accept(fd, nullptr, nullptr)) >= 0;) {
           Log(0, "clear: ended a connection made before it and not accepted yet");
           close(s);
@@ -428,9 +428,9 @@ std::string Answer(const std::string& line) {
     changed.notify_all();
     return "ok";
   }
-  if (word == "refusedport") return "ok " + std::to_string(refused_port);
-  if (word == "smallport") return small_port ? "ok " + std::to_string(small_port) : "err no small port";
-  if (word == "stalledport") return stalled_port ? "ok " + std::to_string(stalled_port) : "err no stalled port";
+  if (word == "refusedport") return "ok " + std::to_string(refusedPort);
+  if (word == "smallport") return smallPort ? "ok " + std::to_string(smallPort) : "err no small port";
+  if (word == "stalledport") return stalledPort ? "ok " + std::to_string(stalledPort) : "err no stalled port";
 
   std::istringstream args(rest);
   long n = 0, bytes = 0, ms = 0;
@@ -529,7 +529,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   long port = -1, control = -1;
-  std::string log_path, ready_path;
+  std::string logPath, readyPath;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -540,55 +540,55 @@ int main(int argc, char** argv) {
     else if (arg == "--control")
       control = std::strtol(value.c_str(), &end, 10);
     else if (arg == "--log")
-      log_path = value;
+      logPath = value;
     else if (arg == "--ready")
-      ready_path = value;
+      readyPath = value;
     else
       return Usage();
     if (end && (*end || value.empty())) return Usage();
   }
   if (port < 0 || port > 65535 || control < 0 || control > 65535) return Usage();
-  if (!log_path.empty() && !(log_file = std::fopen(log_path.c_str(), "a"))) {
-    std::perror(log_path.c_str());
+  if (!logPath.empty() && !(logFile = std::fopen(logPath.c_str(), "a"))) {
+    std::perror(logPath.c_str());
     return 1;
   }
 
-  int device_fd = Listener(static_cast<int>(port), 16);
-  int control_fd = Listener(static_cast<int>(control), 16);
-  int refused_fd = Listener(0, -1);
-  int small_fd = Listener(0, 16, true);
-  if (device_fd < 0 || control_fd < 0 || refused_fd < 0 || small_fd < 0) {
+  int deviceFd = Listener(static_cast<int>(port), 16);
+  int controlFd = Listener(static_cast<int>(control), 16);
+  int refusedFd = Listener(0, -1);
+  int smallFd = Listener(0, 16, true);
+  if (deviceFd < 0 || controlFd < 0 || refusedFd < 0 || smallFd < 0) {
     std::perror("fake_controller: cannot listen on 127.0.0.1");
     return 1;
   }
-  for (int fd : {device_fd, small_fd}) {
+  for (int fd : {deviceFd, smallFd}) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    device_listeners.push_back(fd);
+    deviceListeners.push_back(fd);
   }
-  refused_port = PortOf(refused_fd);
-  stalled_port = MakeStalledPort();
-  small_port = PortOf(small_fd);
-  int device_port = PortOf(device_fd), control_port = PortOf(control_fd);
-  Log(0, "device port " + std::to_string(device_port) + ", control port " + std::to_string(control_port) +
-             ", refused port " + std::to_string(refused_port) + ", stalled port " + std::to_string(stalled_port) +
-             ", small port " + std::to_string(small_port));
+  refusedPort = PortOf(refusedFd);
+  stalledPort = MakeStalledPort();
+  smallPort = PortOf(smallFd);
+  int devicePort = PortOf(deviceFd), controlPort = PortOf(controlFd);
+  Log(0, "device port " + std::to_string(devicePort) + ", control port " + std::to_string(controlPort) +
+             ", refused port " + std::to_string(refusedPort) + ", stalled port " + std::to_string(stalledPort) +
+             ", small port " + std::to_string(smallPort));
 
-  if (!ready_path.empty()) {
-    std::string temporary = ready_path + ".tmp";
+  if (!readyPath.empty()) {
+    std::string temporary = readyPath + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "w");
     if (!f) {
       std::perror(temporary.c_str());
       return 1;
     }
-    std::fprintf(f, "device %d\ncontrol %d\n", device_port, control_port);
+    std::fprintf(f, "device %d\ncontrol %d\n", devicePort, controlPort);
     std::fclose(f);
-    if (std::rename(temporary.c_str(), ready_path.c_str()) != 0) {
-      std::perror(ready_path.c_str());
+    if (std::rename(temporary.c_str(), readyPath.c_str()) != 0) {
+      std::perror(readyPath.c_str());
       return 1;
     }
   }
 
-  std::thread(AcceptControl, control_fd).detach();
-  std::thread(AcceptDevices, small_fd).detach();
-  AcceptDevices(device_fd);
+  std::thread(AcceptControl, controlFd).detach();
+  std::thread(AcceptDevices, smallFd).detach();
+  AcceptDevices(deviceFd);
 }
