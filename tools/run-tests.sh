@@ -184,7 +184,7 @@ dpi_passes=(88:8x14 120:11x25)
 declare -A dpi_filters=(
   [ui_tests]='MainWindow.OpensWith*:MainWindow.LabelsStand*:MainWindow.Geometry*:FaultReport.AnArgumentFault*'
   [app_tests]='BusyNotice.OpensCentred*'
-  [kit_tests]='Dialog.EveryControl*:Closing.ClientArea*:Closing.Label*'
+  [kit_tests]='Dialog.EveryControl*:Dialog.ClientArea*:Dialog.Label*'
 )
 
 stage_pids=()

@@ -1,9 +1,9 @@
-// The busy notice under the kit demo's "&Conectar", which shows it around a deliberate 2-second
-// block in which the program handles no message.
+// The busy notice under the busy notice demo's "&Conectar", which shows it around a deliberate
+// 2-second block in which the program handles no message.
 #include <gtest/gtest.h>
 
 #include "app/window_styles.h"
-#include "tests/kit/demo.h"
+#include "tests/app/busy_notice_demo.h"
 #include "tests/programs/driver_target.h"
 
 namespace {
@@ -33,11 +33,11 @@ bool Above(HWND upper, HWND lower) {
   return false;
 }
 
-HWND WaitNotice(const demo::Demo& d) { return drv::WaitWindow(d.process.pid(), demo::kNoticeTitle, "#32770", 1500); }
+HWND WaitNotice(const demo::Demo& d) { return drv::WaitWindow(d.process.pid(), notice_demo::kNoticeTitle, "#32770", 1500); }
 
 // Opens the notice; the demo is then inside its 2-second block.
 HWND OpenNotice(const demo::Demo& d) {
-  drv::Click(d.control(demo::kConectar));
+  drv::Click(d.control(notice_demo::kConectar));
   return WaitNotice(d);
 }
 
@@ -50,11 +50,11 @@ HWND OpenNoticeWithF4Held(const demo::Demo& d) {
 
 // Everything read here is read without a message to the blocked program.
 TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClosesIt) {
-  demo::Demo d = demo::Start();
+  demo::Demo d = notice_demo::Start();
   ASSERT_TRUE(d.main);
   HWND notice = OpenNotice(d);
   ASSERT_TRUE(notice);
-  HWND label = drv::ChildById(notice, demo::kNoticeLabel);
+  HWND label = drv::ChildById(notice, notice_demo::kNoticeLabel);
   ASSERT_TRUE(label);
   RECT client = drv::ClientRectScreen(notice);
   RECT text = drv::WindowRect(label);
@@ -103,15 +103,15 @@ TEST(BusyNotice, OpensCentredInFrontOfItsOwnerPaintedBeforeTheBlockAndFimRunClos
 // tools do: no window of the demo is active, so the notice has no owner; the box after it still
 // belongs to the main window, which takes no input while it is up.
 TEST(BusyNotice, OpenedWhileNoWindowOfTheProgramIsActiveItHasNoOwner) {
-  demo::Demo d = demo::Start("--then-msginfo");
+  demo::Demo d = notice_demo::Start("--then-msginfo");
   ASSERT_TRUE(d.main);
   drv::Process other = drv::Process::Launch("driver_target");
   HWND front = drv::WaitWindow(other.pid(), driver_target::kTitle);
   ASSERT_TRUE(front && drv::Activate(front));
   drv::Settle(d.main);
   ASSERT_EQ(drv::ActiveOf(d.main), nullptr);
-  HWND conectar = d.control(demo::kConectar);
-  PostMessageA(d.main, WM_COMMAND, MAKEWPARAM(demo::kConectar, BN_CLICKED), reinterpret_cast<LPARAM>(conectar));
+  HWND conectar = d.control(notice_demo::kConectar);
+  PostMessageA(d.main, WM_COMMAND, MAKEWPARAM(notice_demo::kConectar, BN_CLICKED), reinterpret_cast<LPARAM>(conectar));
   HWND notice = WaitNotice(d);
   ASSERT_TRUE(notice);
   EXPECT_EQ(drv::Owner(notice), nullptr);
@@ -128,7 +128,7 @@ TEST(BusyNotice, OpenedWhileNoWindowOfTheProgramIsActiveItHasNoOwner) {
 }
 
 TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWindowEnds) {
-  demo::Demo d = demo::Start("--then-msginfo");
+  demo::Demo d = notice_demo::Start("--then-msginfo");
   ASSERT_TRUE(d.main);
   HWND notice = OpenNoticeWithF4Held(d);
   ASSERT_TRUE(notice);
@@ -138,11 +138,11 @@ TEST(BusyNotice, F4HeldAtFimRunLeavesItOpenOwningTheNextMessageBoxUntilTheMainWi
   EXPECT_EQ(drv::Owner(box), notice);
   ASSERT_TRUE(IsWindow(notice));
   EXPECT_TRUE(drv::Visible(notice));
-  EXPECT_EQ(drv::Text(notice), demo::kNoticeTitle);
+  EXPECT_EQ(drv::Text(notice), notice_demo::kNoticeTitle);
 
-  HWND label = drv::ChildById(notice, demo::kNoticeLabel);
-  EXPECT_EQ(drv::Text(label), demo::kNoticeText);
-  SIZE extent = demo::TextExtent(demo::kNoticeText, -11);
+  HWND label = drv::ChildById(notice, notice_demo::kNoticeLabel);
+  EXPECT_EQ(drv::Text(label), notice_demo::kNoticeText);
+  SIZE extent = demo::TextExtent(notice_demo::kNoticeText, -11);
   RECT r = demo::RectInClient(label, notice);
   EXPECT_EQ(r.left, 45);
   EXPECT_EQ(r.top, 26);
@@ -175,7 +175,7 @@ TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
   const Case cases[] = {{"close message", WM_CLOSE, 0}, {"cancel command", WM_COMMAND, IDCANCEL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    demo::Demo d = demo::Start();
+    demo::Demo d = notice_demo::Start();
     ASSERT_TRUE(d.main);
     HWND notice = OpenNoticeWithF4Held(d);
     ASSERT_TRUE(notice);
@@ -193,14 +193,14 @@ TEST(BusyNotice, ALeftOpenNoticeClosesOnARequestFromOutsideWithEscAndF4Up) {
 }
 
 TEST(BusyNotice, ASecondFimRunDoesNothing) {
-  demo::Demo d = demo::Start("--twice");
+  demo::Demo d = notice_demo::Start("--twice");
   ASSERT_TRUE(d.main);
   HWND notice = OpenNotice(d);
   ASSERT_TRUE(notice);
   EXPECT_TRUE(demo::WaitDestroyed(notice, kBlockOver));
   drv::Settle(d.main);
   EXPECT_TRUE(IsWindow(d.main) && d.process.Running()) << "the second FIM_RUN ended the program";
-  drv::Click(d.control(demo::kFechar));
+  drv::Click(d.control(notice_demo::kFechar));
   EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
 }
 

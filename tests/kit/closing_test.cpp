@@ -66,7 +66,7 @@ TEST(Closing, EnterMovesTheFocusOnAndDoesNotClose) {
   ASSERT_TRUE(d.main);
   ASSERT_TRUE(drv::WaitFocus(d.control(demo::kField)));
   drv::Tap(VK_RETURN);
-  EXPECT_TRUE(drv::WaitFocus(d.control(demo::kConectar)));
+  EXPECT_TRUE(drv::WaitFocus(d.control(demo::kNothing)));
   ExpectOpen(d);
 }
 
@@ -78,36 +78,6 @@ TEST(Closing, TheQuitRequestEndsTheRunWithoutTheExitCheck) {
   ASSERT_TRUE(SetKeepOpen(d, true));
   drv::Click(d.control(demo::kFalha));
   EXPECT_EQ(d.process.WaitExit(kExitWait), 0u);
-}
-
-TEST(Closing, ClientAreaAndControlsThroughDialogUnits) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  RECT client = drv::ClientRectScreen(d.main);
-  EXPECT_EQ(demo::Width(client), drv::TemplatePixelsX(265));
-  EXPECT_EQ(demo::Height(client), drv::TemplatePixelsY(150));
-  // Exact pixel position, size from the template.
-  RECT field = demo::RectInClient(d.control(demo::kField), d.main);
-  EXPECT_EQ(field.left, 90);
-  EXPECT_EQ(field.top, 20);
-  EXPECT_EQ(demo::Width(field), drv::TemplatePixelsX(100));
-  EXPECT_EQ(demo::Height(field), drv::TemplatePixelsY(24));
-  LONG units = GetDialogBaseUnits();
-  RecordProperty("base_units", std::to_string(LOWORD(units)) + "x" + std::to_string(HIWORD(units)));
-}
-
-TEST(Closing, LabelIsItsTextExtentPlusTwoByItsHeightInTheWindowFont) {
-  demo::Demo d = demo::Start();
-  ASSERT_TRUE(d.main);
-  HWND label = d.control(demo::kLabel);
-  ASSERT_EQ(drv::Text(label), "Rel\xE9:");
-  SIZE extent = demo::TextExtent("Rel\xE9:", -13);
-  RECT r = demo::RectInClient(label, d.main);
-  EXPECT_EQ(r.left, 15);
-  EXPECT_EQ(r.top, 23);
-  EXPECT_EQ(demo::Width(r), extent.cx + 2);
-  EXPECT_EQ(demo::Height(r), extent.cy);
-  RecordProperty("label_size", std::to_string(demo::Width(r)) + "x" + std::to_string(demo::Height(r)));
 }
 
 }  // namespace

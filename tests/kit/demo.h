@@ -1,4 +1,5 @@
-// Starting and reading tests/programs/kit_demo.exe for the kit scenarios.
+// Starting and reading the demo programs: tests/programs/kit_demo.exe for the kit scenarios, and
+// what the other demos share with it.
 #pragma once
 #include <string>
 
@@ -7,12 +8,9 @@
 
 namespace demo {
 
-// kit_demo's controls, in creation order, and the busy notice's label.
-enum : int { kLabel = 34000, kField, kConectar, kFechar, kFalha, kKeepOpen };
-inline constexpr int kNoticeLabel = 34000;
+// kit_demo's controls, in creation order.
+enum : int { kLabel = 34000, kField, kNothing, kFechar, kFalha, kKeepOpen };
 inline const std::string kTitle = "Kit demo";
-inline const std::string kNoticeTitle = "Processando...";
-inline const std::string kNoticeText = "Aguarde, Conectando...";
 
 struct Demo {
   drv::Process process;
@@ -20,13 +18,17 @@ struct Demo {
   HWND control(int id) const { return drv::ChildById(main, id); }
 };
 
-// Started and active, ready for keyboard input.
-inline Demo Start(const std::string& args = "") {
-  Demo d{drv::Process::Launch("kit_demo.exe", args)};
-  d.main = drv::WaitWindow(d.process.pid(), kTitle, "#32770");
+// A demo program `exe` with `args`, its dialog titled `title` found, active and ready for
+// keyboard input.
+inline Demo Launch(const std::string& exe, const std::string& title, const std::string& args) {
+  Demo d{drv::Process::Launch(exe, args)};
+  d.main = drv::WaitWindow(d.process.pid(), title, "#32770");
   if (d.main && drv::Activate(d.main)) drv::Settle(d.main);
   return d;
 }
+
+// kit_demo, started and active.
+inline Demo Start(const std::string& args = "") { return Launch("kit_demo.exe", kTitle, args); }
 
 // `child`'s window rectangle relative to `parent`'s client area.
 inline RECT RectInClient(HWND child, HWND parent) {

@@ -1,5 +1,6 @@
-// HDialog in this process, without input: ids, default parent, names, and the close paths of a
-// modeless dialog driven by the messages the platform would send.
+// HDialog: in this process, without input, its ids, default parent and names, the making of its
+// controls and the close paths of a modeless dialog driven by the messages the platform would
+// send; and the geometry of the kit demo's window.
 #include "kit/dialog.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,37 @@ TEST(Dialog, ALabelOpensWithTheTextSetBeforeItsWindowSizedToThat) {
   EXPECT_EQ(demo::Width(r), extent.cx + 2);
   EXPECT_EQ(demo::Height(r), extent.cy);
   dialog->Close();
+}
+
+// The kit demo as it opens, under Wine.
+TEST(Dialog, ClientAreaAndControlsThroughDialogUnits) {
+  demo::Demo d = demo::Start();
+  ASSERT_TRUE(d.main);
+  RECT client = drv::ClientRectScreen(d.main);
+  EXPECT_EQ(demo::Width(client), drv::TemplatePixelsX(265));
+  EXPECT_EQ(demo::Height(client), drv::TemplatePixelsY(150));
+  // Exact pixel position, the size through whole dialog units.
+  RECT field = demo::RectInClient(d.control(demo::kField), d.main);
+  EXPECT_EQ(field.left, 90);
+  EXPECT_EQ(field.top, 20);
+  EXPECT_EQ(demo::Width(field), drv::TemplatePixelsX(100));
+  EXPECT_EQ(demo::Height(field), drv::TemplatePixelsY(24));
+  LONG units = GetDialogBaseUnits();
+  RecordProperty("base_units", std::to_string(LOWORD(units)) + "x" + std::to_string(HIWORD(units)));
+}
+
+TEST(Dialog, LabelIsItsTextExtentPlusTwoByItsHeightInTheWindowFont) {
+  demo::Demo d = demo::Start();
+  ASSERT_TRUE(d.main);
+  HWND label = d.control(demo::kLabel);
+  ASSERT_EQ(drv::Text(label), "Rel\xE9:");
+  SIZE extent = demo::TextExtent("Rel\xE9:", -13);
+  RECT r = demo::RectInClient(label, d.main);
+  EXPECT_EQ(r.left, 15);
+  EXPECT_EQ(r.top, 23);
+  EXPECT_EQ(demo::Width(r), extent.cx + 2);
+  EXPECT_EQ(demo::Height(r), extent.cy);
+  RecordProperty("label_size", std::to_string(demo::Width(r)) + "x" + std::to_string(demo::Height(r)));
 }
 
 }  // namespace

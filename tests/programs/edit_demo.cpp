@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_check.h"
 #include "app/main_window_fields.h"
 #include "app/window_styles.h"
 #include "kit/dialog.h"
 #include "demo_button.h"
 #include "kit/edit.h"
 #include "kit/font.h"
+#include "kit/keyboard.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                                   .height = 390,
                                                   .title = "Edit demo",
                                                   .font = windowFont,
-                                                  .bDestroy = [](HDialog&) { return NOSAIDAF4(); },
+                                                  .bDestroy = [](HDialog&) { return GETKEYSTATE(VK_F4) >= 0; },  // as the console's
                                                   .enterMovesFocus = true,
                                                   .lExitOnEnter = false,
                                                   .lExitOnEsc = false,
