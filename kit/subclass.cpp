@@ -46,7 +46,10 @@ LRESULT CALLBACK Trampoline(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 
 }  // namespace
 
+std::size_t SubclassedWindows() { return Records().size(); }
+
 WNDPROC Subclass(HWND hwnd, void* object, SubclassHandler handle) {
+  if (!hwnd) return nullptr;  // no window would ever end its record
   // The record first: the first message through the kit's procedure finds it.
   Subclassing& s = Records()[hwnd] = Subclassing{object, handle, nullptr};
   s.platform =

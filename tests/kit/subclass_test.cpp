@@ -8,6 +8,7 @@
 #include "kit/dialog.h"
 #include "kit/edit.h"
 #include "kit/font.h"
+#include "kit/subclass.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ LRESULT CALLBACK AfterEachCall(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 TEST(Subclass, EachControlGivesItsWindowThePlatformProcedureBackWhenTheWindowIsDestroyed) {
+  const std::size_t before = kit::SubclassedWindows();
   std::shared_ptr<HDialog> dialog = HDialog::New({.style = WS_POPUP | WS_CAPTION,
                                                   .width = 300,
                                                   .height = 120,
@@ -71,6 +73,16 @@ TEST(Subclass, EachControlGivesItsWindowThePlatformProcedureBackWhenTheWindowIsD
   }
   EXPECT_EQ(field->handle(), nullptr);
   EXPECT_EQ(button->handle(), nullptr);
+  EXPECT_EQ(kit::SubclassedWindows(), before) << "a record outlived its window";
+}
+
+LRESULT Unreached(void*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+TEST(Subclass, ANullWindowIsRefusedAndLeavesNoRecord) {
+  const std::size_t before = kit::SubclassedWindows();
+  int object = 0;
+  EXPECT_EQ(kit::Subclass(nullptr, &object, &Unreached), nullptr);
+  EXPECT_EQ(kit::SubclassedWindows(), before);
 }
 
 }  // namespace
