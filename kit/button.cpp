@@ -32,6 +32,8 @@ HButtonEX* HButtonEX::New(Settings settings) {
   return Attach(std::unique_ptr<HButtonEX>(new HButtonEX(std::move(settings))));
 }
 
+// Owner-drawn from its creation: switching a bound button's style would be one more round trip to
+// the window manager per button (under Wine, to its server) while the window opens.
 HButtonEX::HButtonEX(Settings s)
     : HControl({s.parent, s.id, "BUTTON", (s.style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW | BS_NOTIFY, 0, s.x, s.y,
                 s.width, s.height, s.caption, s.font, std::move(s.tooltip), std::move(s.init)}),

@@ -52,8 +52,6 @@ void HControl::SetGeometry(int x, int y, int width, int height) {
   exactSize_ = true;
 }
 
-bool kit::ShowsAsMade(const std::string& made, const std::string& text) { return made == text && GetACP() == 1252; }
-
 void HControl::Bind() {
   if (!tooltip_.empty() && Tooltips()) Tooltips()(*this);
   if (HFONT f = EffectiveFont()) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);

@@ -128,9 +128,4 @@ namespace kit {
 using TooltipHook = std::function<void(HControl&)>;
 void SetTooltipHook(TooltipHook hook);
 
-// Whether a window made with the text `made` already shows `text`, as setting it would. The kit's
-// texts are code page 1252, which the template holds as such; set through the ANSI calls they are
-// read in the system's ANSI code page, so under another one a text is set again even when equal.
-bool ShowsAsMade(const std::string& made, const std::string& text);
-
 }  // namespace kit

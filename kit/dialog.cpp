@@ -28,6 +28,17 @@ std::weak_ptr<HDialog>& DefaultParent() {
   return parent;
 }
 
+// The title as the ANSI calls read it, so the window made from the template shows what setting its
+// text would, in whatever code page the system has, and every control is made through those calls.
+std::u16string AnsiText(const std::string& text) {
+  std::u16string out(text.size(), u'\0');
+  int n = text.empty() ? 0
+                       : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                             reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+  out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return out;
+}
+
 kit::BaseUnits DialogBaseUnits() {
   LONG units = GetDialogBaseUnits();
   return {LOWORD(units), HIWORD(units)};
@@ -111,7 +122,8 @@ void HDialog::Activate(bool modeless) {
   style &= ~WS_VISIBLE;
   // The template holds the window alone; Init makes every control at its pixels, whatever the
   // base units, so the same code runs on every machine.
-  kit::DialogLayout layout{style, 0, settings_.x, settings_.y, settings_.width, settings_.height, settings_.title};
+  kit::DialogLayout layout{
+      style, 0, settings_.x, settings_.y, settings_.width, settings_.height, AnsiText(settings_.title)};
   units_ = DialogBaseUnits();
   {
     kit::MeasuringScope measuring;  // one screen context for every label that sizes itself
@@ -210,7 +222,6 @@ bool HDialog::Init(HWND hwnd) {
     SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(settings_.icon->handle()));
   if (settings_.font && settings_.font->handle())
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(settings_.font->handle()), FALSE);
-  if (!kit::ShowsAsMade(settings_.title, settings_.title)) SetWindowTextA(hwnd, settings_.title.c_str());
   // In creation order, which makes the z-order and so the tab order.
   for (const auto& c : controls_) {
     c->hwnd_ = CreateControl(*c);

@@ -113,7 +113,7 @@ void HEdit::Setup() {
   // Not on screen yet, so nothing to paint. The text is set only where the window made with the
   // caption shows another; a field made with its text already has the model's selection, the start.
   kit::EditAction action = model_->Refresh(Bound());
-  if (action.text && kit::ShowsAsMade(caption(), *action.text)) action.text.reset();
+  if (action.text && *action.text == caption()) action.text.reset();
   Apply(action, false);
 }
 

@@ -29,7 +29,7 @@ void HStatic::Prepare() { AutoSize(); }
 // Sized already, and not on screen yet, so nothing to paint; the text is set only where the window
 // made with the caption shows another.
 void HStatic::Setup() {
-  if (!kit::ShowsAsMade(caption(), text_)) SetDlgItemTextA(parent().handle(), id(), text_.c_str());
+  if (caption() != text_) SetDlgItemTextA(parent().handle(), id(), text_.c_str());
 }
 
 void HStatic::SetText(const std::string& text) {

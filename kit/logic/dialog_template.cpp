@@ -1,7 +1,5 @@
 #include "kit/logic/dialog_template.h"
 
-#include "kit/logic/cp1252.h"
-
 namespace kit {
 
 namespace {
@@ -16,8 +14,8 @@ class Writer {
     Word(v & 0xFFFF);
     Word(v >> 16);
   }
-  void Text(const std::string& s) {
-    for (char16_t c : Cp1252ToUtf16(s)) Word(c);
+  void Text(const std::u16string& s) {
+    for (char16_t c : s) Word(c);
     Word(0);
   }
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }

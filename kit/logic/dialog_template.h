@@ -7,12 +7,12 @@
 
 namespace kit {
 
-// The window alone: its controls are made apart. Geometry in pixels; the title in code page 1252.
+// The window alone: its controls are made apart. Geometry in pixels.
 struct DialogLayout {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
   int x = 0, y = 0, width = 0, height = 0;  // client area
-  std::string title;
+  std::u16string title;                     // as the platform shows it: the caller converts from its code page
 };
 
 inline constexpr std::uint32_t kDsSetFont = 0x40;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "kit/font.h"
 #include "kit/logic/dialog_template.h"
@@ -246,6 +247,23 @@ TEST(Dialog, ALabelOpensWithTheTextSetBeforeItsWindowSizedToThat) {
   EXPECT_EQ(r.top, 10);
   EXPECT_EQ(demo::Width(r), extent.cx + 2);
   EXPECT_EQ(demo::Height(r), extent.cy);
+  dialog->Close();
+}
+
+// The title reaches the window as the ANSI calls read it, accented letters included.
+TEST(Dialog, TheTitleShowsWhatSettingItWouldShow) {
+  const std::string title = "Rel\xE9 \x80 kit title test";
+  auto dialog = HDialog::New({.style = WS_POPUP | WS_CAPTION, .width = 200, .height = 50, .title = title});
+  dialog->Activate(true);
+  ASSERT_TRUE(dialog->handle());
+  char shown[64] = {};
+  GetWindowTextA(dialog->handle(), shown, sizeof shown);
+  EXPECT_EQ(std::string(shown), title);
+  wchar_t wide[64] = {};
+  GetWindowTextW(dialog->handle(), wide, 64);
+  wchar_t expected[64] = {};
+  MultiByteToWideChar(CP_ACP, 0, title.c_str(), -1, expected, 64);
+  EXPECT_EQ(std::wstring(wide), std::wstring(expected));
   dialog->Close();
 }
 

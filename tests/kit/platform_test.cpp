@@ -3,7 +3,6 @@
 
 #include "kit/font.h"
 #include "kit/icon.h"
-#include "kit/logic/cp1252.h"
 #include "kit/win.h"
 
 namespace {
@@ -11,15 +10,6 @@ namespace {
 static_assert(RGB(255, 255, 255) == 0xFFFFFF);
 static_assert(RGB(1, 2, 3) == 0x030201);
 static_assert(RGB(256 + 7, -1, 0) == 0x00FF07);  // each part taken as one byte
-
-TEST(Platform, CodePage1252TableMatchesTheSystemConversion) {
-  for (int byte = 0; byte < 256; ++byte) {
-    char c = static_cast<char>(byte);
-    wchar_t wide = 0;
-    ASSERT_EQ(MultiByteToWideChar(1252, 0, &c, 1, &wide, 1), 1);
-    EXPECT_EQ(static_cast<char16_t>(wide), kit::Cp1252ToUtf16(static_cast<unsigned char>(byte))) << byte;
-  }
-}
 
 TEST(Platform, FontsEqualInAllAttributesAreOneObject) {
   HFont* results = HFont::Add("", 0, -11, 400);

@@ -27,7 +27,7 @@ kit::DialogLayout SmallDialog() {
   d.y = 61;
   d.width = 485;
   d.height = 60;
-  d.title = "Kit";
+  d.title = u"Kit";
   return d;
 }
 
@@ -61,11 +61,11 @@ TEST(DialogTemplate, HeaderOfAnExtendedTemplateWithoutFontAndWithoutItems) {
   }
 }
 
-TEST(DialogTemplate, UtfSixteenOfAccentedText) {
+TEST(DialogTemplate, TheTitleAsGiven) {
   kit::DialogLayout d;
-  d.title = "Rel\xE9:";
+  d.title = u"Rel\u00E9 \u20AC";
   Bytes b = kit::BuildDialogTemplate(d, {8, 16});
-  const std::uint8_t expected[] = {'R', 0, 'e', 0, 'l', 0, 0xE9, 0, ':', 0, 0, 0};
+  const std::uint8_t expected[] = {'R', 0, 'e', 0, 'l', 0, 0xE9, 0, ' ', 0, 0xAC, 0x20, 0, 0};
   ASSERT_EQ(b.size(), 30u + sizeof expected);
   EXPECT_EQ(Bytes(b.begin() + 30, b.end()), Bytes(std::begin(expected), std::end(expected)));
 }
