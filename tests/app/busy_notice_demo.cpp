@@ -35,13 +35,11 @@ void Connect(const Options& options) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   std::string args = commandLine;
   Options options{args.find("--then-msginfo") != std::string::npos, args.find("--twice") != std::string::npos};
-  std::shared_ptr<HDialog> dialog = HDialog::New({.style = WS_VISIBLE | WS_MINIMIZEBOX | DS_CENTER,
-                                                  .width = 265,
-                                                  .height = 100,
-                                                  .title = "Busy notice demo",
-                                                  .font = HFont::Add("", 0, -13, 400),
-                                                  .enterMovesFocus = true,
-                                                  .lClosable = true});
+  auto dialog = HDialog::New({.style = WS_VISIBLE | DS_CENTER,
+                              .width = 265,
+                              .height = 100,
+                              .title = "Busy notice demo",
+                              .font = HFont::Add("", 0, -13, 400)});
   DemoButton::New(15, 30, "&Conectar", [&] { Connect(options); });
   DemoButton::New(125, 30, "&Fechar", [&] { dialog->Close(); });
   dialog->Activate(false);
