@@ -59,20 +59,18 @@ void HControl::Bind() {
   Setup();
 }
 
-namespace {
-
-bool TakesFocus(const HControl& c) {
-  HWND h = c.handle();
-  return h && (GetWindowLongPtrA(h, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(h) && IsWindowVisible(h);
+// Its own visible bit: the dialog asks while its window is still hidden, before the first focus.
+bool HControl::TakesFocus() const {
+  if (!hwnd_) return false;
+  const LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE);
+  return (style & WS_TABSTOP) && (style & WS_VISIBLE) && IsWindowEnabled(hwnd_);
 }
-
-}  // namespace
 
 void HControl::Enable() {
   if (!hwnd_) return;
   bool wasDisabled = !IsWindowEnabled(hwnd_);
   EnableWindow(hwnd_, TRUE);
-  if (!wasDisabled || !parent_.KeyboardNavigated() || !TakesFocus(*this)) return;
+  if (!wasDisabled || !parent_.KeyboardNavigated() || !TakesFocus()) return;
   const auto& all = parent_.aControls();
   HWND focus = GetFocus();
   auto mine = std::find_if(all.begin(), all.end(), [this](const auto& c) { return c.get() == this; });
@@ -89,7 +87,7 @@ void HControl::Disable() {
     std::size_t start = static_cast<std::size_t>(mine - all.begin());
     for (std::size_t step = 1; step < all.size(); ++step) {
       const HControl& next = *all[(start + step) % all.size()];
-      if (!TakesFocus(next)) continue;
+      if (!next.TakesFocus()) continue;
       SendMessageA(parent_.handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next.handle()), TRUE);
       break;
     }

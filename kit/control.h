@@ -68,6 +68,9 @@ class HControl {
   void Enable();
   void Disable();
 
+  // A tab stop that is shown and enabled.
+  bool TakesFocus() const;
+
   // Registers the control in its dialog under `name`; a later registration of the name replaces it.
   void Name(const std::string& name);
 

@@ -244,17 +244,10 @@ bool HDialog::Init(HWND hwnd) {
   // Mnemonic underlines and focus rectangles from the start, not only after Alt or Tab.
   SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   // The first control that takes the focus gets it here, not through the dialog manager's own
-  // search. The window is not shown yet, so the controls' own visible bit counts.
-  bool focused = false;
-  for (const auto& c : controls_) {
-    HWND h = c->handle();
-    LONG_PTR cs = GetWindowLongPtrA(h, GWL_STYLE);
-    if ((cs & WS_TABSTOP) && (cs & WS_VISIBLE) && IsWindowEnabled(h)) {
-      SetFocus(h);
-      focused = true;
-      break;
-    }
-  }
+  // search.
+  auto first = std::find_if(controls_.begin(), controls_.end(), [](const auto& c) { return c->TakesFocus(); });
+  const bool focused = first != controls_.end();
+  if (focused) SetFocus((*first)->handle());
   if (modeless_)
     ShowWindow(hwnd, SW_SHOWDEFAULT);
   else if (settings_.style & WS_VISIBLE)

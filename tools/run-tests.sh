@@ -133,15 +133,20 @@ run_stage() {
   make_prefix "$root/build/$build/wineprefix"
   export RELAY_BIN_DIR="Z:$bin" RELAY_SCREENSHOT_DIR="Z:$shots"
   mkdir -p "$shots"
-  local exe name wine
-  for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
-    name=$(basename "$exe" .exe)
-    wine=$WINE
-    if [ "$build" = windows-x86 ] && [ "$name" != ui_tests ]; then
-      exe=$bin/$name.exe
+  # Runs test program $1 of this stage as the check $2: the x86 one under 32-bit Wine, but for
+  # the scenario driver ui_tests, which stays x64.
+  run_stage_program() {
+    local exe=$root/build/windows-x64/bin/$1.exe wine=$WINE
+    if [ "$build" = windows-x86 ] && [ "$1" != ui_tests ]; then
+      exe=$bin/$1.exe
       wine=$WINE32
     fi
-    NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: run_gtest "$build.$name" "Z:$exe" "$wine"
+    NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: run_gtest "$2" "Z:$exe" "$wine"
+  }
+  local exe name
+  for exe in "$root/build/windows-x64/bin"/*_tests.exe; do
+    name=$(basename "$exe" .exe)
+    run_stage_program "$name" "$build.$name"
   done
   # The geometry scenarios again at other dialog base units than Wine's default 9x16: the prefix's
   # resolution changes them (the pixels expected are computed from the units the run finds).
@@ -153,14 +158,7 @@ run_stage() {
     "$WINESERVER" -k 2>/dev/null
     "$WINESERVER" -w
     for name in "${!dpi_filters[@]}"; do
-      exe=$root/build/windows-x64/bin/$name.exe
-      wine=$WINE
-      if [ "$build" = windows-x86 ] && [ "$name" != ui_tests ]; then
-        exe=$bin/$name.exe
-        wine=$WINE32
-      fi
-      GTEST_FILTER=${dpi_filters[$name]} RELAY_BASE_UNITS=$units NO_COUNT=1 TEST_TIMEOUT=$stage_timeout XML_PREFIX=Z: \
-        run_gtest "$build.$name-${dpi}dpi" "Z:$exe" "$wine"
+      GTEST_FILTER=${dpi_filters[$name]} RELAY_BASE_UNITS=$units run_stage_program "$name" "$build.$name-${dpi}dpi"
     done
   done
   stop_wine
